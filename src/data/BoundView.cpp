@@ -1,0 +1,710 @@
+#include "BoundView.h"
+
+#include "SqliteDatabase.h"
+#include "Values.h"
+
+#include <QMetaMethod>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const int kPageSize = 256;
+const int kMaxCachedRows = 20000;
+const char* const kKeyAlias = "__key";
+
+QString noRowMessage() { return QStringLiteral("没有当前记录：已在第一条记录之前或最后一条记录之后，或当前记录已被删除。"); }
+
+// The table or stored query a record source reads: its own name, or the first name after FROM.
+QString sourceName(const QString& source)
+{
+    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|[\\w]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString trimmed = source.trimmed();
+    if (!trimmed.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+        return trimmed;
+    const auto match = from.match(trimmed);
+    QString name = match.hasMatch() ? match.captured(1) : QString();
+    if (name.startsWith('"'))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+QString sqlError(const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+Status databaseFailure(const QString& what, const QSqlQuery& query)
+{
+    return Status::failure(QStringLiteral("%1：%2").arg(what, sqlError(query)));
+}
+
+} // namespace
+
+BoundView::BoundView(const QString& connectionString, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_connectionString(connectionString)
+    , m_nextNewKey(std::numeric_limits<Key>::min())
+{
+}
+
+BoundView::~BoundView() = default;
+
+void BoundView::setRecordSource(const QString& source, const QVariantList& parameters)
+{
+    m_source = source;
+    m_parameters = parameters;
+}
+
+Status BoundView::ensureConnection()
+{
+    if (m_connection && m_connection->isOpen())
+        return Status::success();
+    m_connection = std::make_unique<Connection>();
+    Status status = m_connection->openFor(m_connectionString);
+    if (!status)
+        m_connection.reset();
+    return status;
+}
+
+// The record source with the row key as its first column, so that every row read can be
+// written back by key.
+QString BoundView::keyedSource() const
+{
+    QString text = m_source.trimmed();
+    while (text.endsWith(';'))
+        text.chop(1);
+    if (!text.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+        text = QStringLiteral("SELECT * FROM %1").arg(text);
+    static const QRegularExpression select(QStringLiteral("^select\\s+"), QRegularExpression::CaseInsensitiveOption);
+    text.replace(select, QStringLiteral("SELECT %1 AS %2, ").arg(m_keyExpression, kKeyAlias));
+    return text;
+}
+
+Status BoundView::readKeys(QVector<Key>* keys, QStringList* columns)
+{
+    QSqlQuery query(m_connection->database());
+    query.setForwardOnly(true);
+    const QString keyed = keyedSource();
+    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(keyed)))
+        return databaseFailure(QStringLiteral("无法读取数据"), query);
+    for (const QVariant& p : m_parameters)
+        query.addBindValue(p);
+    if (!query.exec())
+        return databaseFailure(QStringLiteral("无法读取数据"), query);
+    const QSqlRecord record = query.record();
+    for (int i = 1; i < record.count(); ++i)
+        columns->append(record.fieldName(i));
+    query.finish();
+
+    if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(kKeyAlias, keyed)))
+        return databaseFailure(QStringLiteral("无法读取数据"), query);
+    for (const QVariant& p : m_parameters)
+        query.addBindValue(p);
+    if (!query.exec())
+        return databaseFailure(QStringLiteral("无法读取数据"), query);
+    while (query.next())
+        keys->append(query.value(0).toLongLong());
+    query.finish();
+    return Status::success();
+}
+
+Status BoundView::refresh()
+{
+    const SourceDef* target = Schema::source(sourceName(m_source));
+    if (Status status = ensureConnection(); !status)
+        return status;
+
+    m_target = target;
+    m_keyExpression = target ? target->keyColumn : QStringLiteral("rowid");
+    QVector<Key> keys;
+    QStringList columns;
+    if (Status status = readKeys(&keys, &columns); !status)
+        return status;
+
+    beginResetModel();
+    m_open = true;
+    m_columns = columns;
+    m_types.clear();
+    for (const QString& c : m_columns) {
+        const ColumnDef* def = target ? target->column(c) : nullptr;
+        m_types.append(def ? def->type : ColumnType::Text);
+    }
+    m_keys = keys;
+    m_pending.clear();
+    m_newKeys.clear();
+    m_cache.clear();
+    m_pinned.clear();
+    m_current = 0;
+    m_onDeletedRow = false;
+    if (!m_keys.isEmpty())
+        loadPageOf(0); // what shows first is what the refresh read
+    endResetModel();
+    Q_EMIT currentChanged();
+    return Status::success();
+}
+
+void BoundView::close()
+{
+    beginResetModel();
+    m_open = false;
+    m_columns.clear();
+    m_types.clear();
+    m_keys.clear();
+    m_pending.clear();
+    m_newKeys.clear();
+    m_cache.clear();
+    m_pinned.clear();
+    m_current = -1;
+    m_onDeletedRow = false;
+    endResetModel();
+    m_connection.reset();
+    Q_EMIT currentChanged();
+}
+
+int BoundView::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+ColumnType BoundView::typeOf(int column) const
+{
+    return column >= 0 && column < m_types.size() ? m_types.at(column) : ColumnType::Text;
+}
+
+bool BoundView::hasCurrentRow() const { return !m_onDeletedRow && m_current >= 0 && m_current < rows(); }
+
+int BoundView::absolutePosition() const
+{
+    if (m_onDeletedRow)
+        return PositionUnknown;
+    if (m_keys.isEmpty() || m_current >= rows())
+        return PositionEof;
+    if (m_current < 0)
+        return PositionBof;
+    return m_current + 1;
+}
+
+Status BoundView::noCurrentRow() const { return Status::failure(noRowMessage()); }
+
+// ---- reading ----------------------------------------------------------------------------------
+
+bool BoundView::fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into) const
+{
+    if (keys.isEmpty() || !m_connection)
+        return true;
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), keys.size());
+    QSqlQuery query(m_connection->database());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)").arg(keyedSource(), kKeyAlias, marks.join(','))))
+        return false;
+    for (const QVariant& p : m_parameters)
+        query.addBindValue(p);
+    for (Key k : keys)
+        query.addBindValue(k);
+    if (!query.exec())
+        return false;
+    const int count = int(m_columns.size());
+    while (query.next()) {
+        Row row(count);
+        for (int i = 0; i < count; ++i)
+            row[i] = query.value(i + 1);
+        into->insert(query.value(0).toLongLong(), row);
+    }
+    query.finish();
+    return true;
+}
+
+void BoundView::loadPageOf(int row) const
+{
+    if (m_cache.size() > kMaxCachedRows) {
+        for (auto it = m_cache.begin(); it != m_cache.end();)
+            it = m_pinned.contains(it.key()) ? std::next(it) : m_cache.erase(it);
+    }
+    const int first = row - row % kPageSize;
+    const int last = std::min(rows(), first + kPageSize);
+    QVector<Key> wanted;
+    for (int i = first; i < last; ++i) {
+        const Key k = m_keys.at(i);
+        if (!m_newKeys.contains(k) && !m_cache.contains(k))
+            wanted.append(k);
+    }
+    QHash<Key, Row> fetched;
+    fetchRows(wanted, &fetched);
+    for (Key k : wanted) // a row gone from the database shows empty rather than being read again and again
+        m_cache.insert(k, fetched.value(k, Row(m_columns.size())));
+}
+
+const BoundView::Row* BoundView::cachedRow(int row) const
+{
+    if (row < 0 || row >= rows())
+        return nullptr;
+    const Key k = m_keys.at(row);
+    if (m_newKeys.contains(k))
+        return nullptr;
+    auto it = m_cache.constFind(k);
+    if (it == m_cache.constEnd()) {
+        loadPageOf(row);
+        it = m_cache.constFind(k);
+    }
+    return it == m_cache.constEnd() ? nullptr : &it.value();
+}
+
+QVariant BoundView::storedValue(int row, int column) const
+{
+    const Row* r = cachedRow(row);
+    return r && column >= 0 && column < r->size() ? r->at(column) : QVariant();
+}
+
+QString BoundView::text(int row, int column) const
+{
+    if (row < 0 || row >= rows() || column < 0 || column >= m_columns.size())
+        return {};
+    const auto pending = m_pending.constFind(m_keys.at(row));
+    if (pending != m_pending.constEnd() && pending->contains(column))
+        return pending->value(column);
+    return Values::toText(typeOf(column), storedValue(row, column));
+}
+
+QString BoundView::currentText(const QString& column) const
+{
+    return hasCurrentRow() ? text(m_current, columnIndex(column)) : QString();
+}
+
+QStringList BoundView::columnTexts(const QString& column)
+{
+    QStringList texts;
+    const int c = columnIndex(column);
+    if (c < 0 || !m_connection)
+        return texts;
+    QSqlQuery query(m_connection->database());
+    query.setForwardOnly(true);
+    if (query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(SqliteDatabase::quoted(m_columns.at(c)), keyedSource()))) {
+        for (const QVariant& p : m_parameters)
+            query.addBindValue(p);
+        if (query.exec())
+            while (query.next())
+                texts.append(Values::toText(typeOf(c), query.value(0)));
+    }
+    query.finish();
+    return texts;
+}
+
+// ---- editing ----------------------------------------------------------------------------------
+
+Status BoundView::setText(int row, int column, const QString& text)
+{
+    if (row < 0 || row >= rows() || (m_onDeletedRow && row == m_current))
+        return noCurrentRow();
+    if (column < 0 || column >= m_columns.size())
+        return Status::failure(QStringLiteral("没有名为“%1”的栏目。").arg(column));
+    if (!isWritable() || typeOf(column) == ColumnType::AutoNumber)
+        return Status::failure(QStringLiteral("“%1”不能修改。").arg(m_columns.at(column)));
+    const Key k = m_keys.at(row);
+    auto& edits = m_pending[k];
+    const bool sameAsStored = !m_newKeys.contains(k) && Values::toText(typeOf(column), storedValue(row, column)) == text;
+    if (sameAsStored)
+        edits.remove(column);
+    else
+        edits.insert(column, text);
+    if (edits.isEmpty())
+        m_pending.remove(k);
+    Q_EMIT dataChanged(index(row, column), index(row, column));
+    return Status::success();
+}
+
+Status BoundView::setCurrentText(const QString& column, const QString& text)
+{
+    if (!hasCurrentRow())
+        return noCurrentRow();
+    const int c = columnIndex(column);
+    if (c < 0)
+        return Status::failure(QStringLiteral("没有名为“%1”的栏目。").arg(column));
+    return setText(m_current, c, text);
+}
+
+void BoundView::revertCurrent(const QString& column)
+{
+    const int c = columnIndex(column);
+    if (!hasCurrentRow() || c < 0)
+        return;
+    const Key k = m_keys.at(m_current);
+    auto it = m_pending.find(k);
+    if (it == m_pending.end() || !it->remove(c))
+        return;
+    if (it->isEmpty())
+        m_pending.erase(it);
+    Q_EMIT dataChanged(index(m_current, c), index(m_current, c));
+}
+
+void BoundView::cancelCurrent()
+{
+    if (!hasCurrentRow())
+        return;
+    const Key k = m_keys.at(m_current);
+    if (m_newKeys.contains(k)) {
+        removeRow(m_current);
+        setCurrent(std::max(0, std::min(m_current, rows() - 1)));
+        return;
+    }
+    if (m_pending.remove(k))
+        Q_EMIT dataChanged(index(m_current, 0), index(m_current, std::max<int>(0, m_columns.size() - 1)));
+    Q_EMIT currentChanged();
+}
+
+bool BoundView::isRowDirty(int row) const { return row >= 0 && row < rows() && m_pending.contains(m_keys.at(row)); }
+
+bool BoundView::isNewRow(int row) const { return row >= 0 && row < rows() && m_newKeys.contains(m_keys.at(row)); }
+
+QStringList BoundView::pendingColumns(int row) const
+{
+    QStringList names;
+    if (row < 0 || row >= rows())
+        return names;
+    for (int c : m_pending.value(m_keys.at(row)).keys())
+        names << m_columns.at(c);
+    return names;
+}
+
+// ---- storing ----------------------------------------------------------------------------------
+
+Status BoundView::writeRow(int row, Key* newKey)
+{
+    const Key k = m_keys.at(row);
+    const bool isNew = m_newKeys.contains(k);
+    const QHash<int, QString> edits = m_pending.value(k);
+    QStringList names;
+    QVariantList values;
+    QList<int> order = edits.keys();
+    std::sort(order.begin(), order.end());
+    for (int c : order) {
+        const ColumnDef* def = m_target->column(m_columns.at(c));
+        const ColumnDef column = def ? *def : ColumnDef { m_columns.at(c), ColumnType::Text };
+        QVariant stored;
+        if (Status status = Values::toStored(column, edits.value(c), &stored); !status)
+            return status;
+        names << SqliteDatabase::quoted(column.name);
+        values << stored;
+    }
+
+    QSqlQuery query(m_connection->database());
+    const QString table = SqliteDatabase::quoted(m_target->name);
+    if (isNew) {
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), names.size());
+        query.prepare(names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")));
+    } else {
+        QStringList assignments;
+        for (const QString& n : names)
+            assignments << n + QStringLiteral(" = ?");
+        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, assignments.join(", "), m_target->keyColumn));
+        values << k;
+    }
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        return databaseFailure(QStringLiteral("保存失败"), query);
+    const bool throughView = !m_target->newKeyQuery.isEmpty();
+    if (!isNew && !throughView && query.numRowsAffected() == 0)
+        return Status::failure(QStringLiteral("保存失败：这一行已被删除。"));
+    *newKey = k;
+    if (isNew) {
+        *newKey = query.lastInsertId().toLongLong();
+        if (throughView) {
+            QSqlQuery keyQuery(m_connection->database());
+            if (!keyQuery.exec(m_target->newKeyQuery) || !keyQuery.next())
+                return databaseFailure(QStringLiteral("保存失败"), keyQuery);
+            *newKey = keyQuery.value(0).toLongLong();
+        }
+    }
+    query.finish();
+    return Status::success();
+}
+
+// After a successful store: the row is read again by its key, so the boxes show what the
+// database holds (the new key, canonical dates, the employee columns of a stored query).
+void BoundView::afterStore(int row, Key newKey)
+{
+    const Key old = m_keys.at(row);
+    const QHash<int, QString> edits = m_pending.take(old);
+    Row values = m_newKeys.contains(old) ? Row(m_columns.size()) : m_cache.value(old, Row(m_columns.size()));
+    m_newKeys.remove(old);
+    m_cache.remove(old);
+    for (auto it = edits.constBegin(); it != edits.constEnd(); ++it) {
+        const ColumnDef* def = m_target->column(m_columns.at(it.key()));
+        QVariant stored;
+        if (Values::toStored(def ? *def : ColumnDef { m_columns.at(it.key()), ColumnType::Text }, it.value(), &stored))
+            values[it.key()] = stored;
+    }
+    const int keyColumn = columnIndex(m_target->keyColumn);
+    if (keyColumn >= 0)
+        values[keyColumn] = newKey;
+    QHash<Key, Row> fetched;
+    fetchRows({ newKey }, &fetched);
+    m_keys[row] = newKey;
+    m_cache.insert(newKey, fetched.value(newKey, values));
+    m_pinned.insert(newKey);
+    Q_EMIT dataChanged(index(row, 0), index(row, std::max<int>(0, m_columns.size() - 1)));
+}
+
+Status BoundView::storeRows(const QVector<int>& rowsToStore)
+{
+    if (rowsToStore.isEmpty())
+        return Status::success();
+    if (!isWritable())
+        return Status::failure(QStringLiteral("这些数据只能查看，不能修改。"));
+    QSqlDatabase& db = m_connection->database();
+    if (!db.transaction())
+        return Status::failure(QStringLiteral("保存失败：%1").arg(db.lastError().text()));
+    QVector<Key> newKeys;
+    for (int row : rowsToStore) {
+        Key newKey = 0;
+        if (Status status = writeRow(row, &newKey); !status) {
+            db.rollback();
+            return status;
+        }
+        newKeys.append(newKey);
+    }
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        return Status::failure(QStringLiteral("保存失败：%1").arg(error));
+    }
+    for (int i = 0; i < rowsToStore.size(); ++i)
+        afterStore(rowsToStore.at(i), newKeys.at(i));
+    return Status::success();
+}
+
+Status BoundView::update()
+{
+    if (!m_open || !hasCurrentRow())
+        return noCurrentRow();
+    if (!isCurrentDirty() && !isNewRow(m_current))
+        return Status::success();
+    return storeRows({ m_current });
+}
+
+Status BoundView::updateBatch()
+{
+    if (!m_open)
+        return noCurrentRow();
+    QVector<int> dirty;
+    for (int row = 0; row < rows(); ++row)
+        if (isNewRow(row) || isRowDirty(row))
+            dirty.append(row);
+    return storeRows(dirty);
+}
+
+// Before leaving the current row: its pending edits are stored; an untouched new row goes.
+Status BoundView::leaveCurrent()
+{
+    if (!hasCurrentRow())
+        return Status::success();
+    if (!isCurrentDirty() && !isNewRow(m_current))
+        return Status::success();
+    if (m_leaveRowCheck && !m_leaveRowCheck())
+        return Status::failure(QString());
+    if (!hasCurrentRow())
+        return Status::success();
+    if (isNewRow(m_current) && !isCurrentDirty()) {
+        removeRow(m_current);
+        return Status::success();
+    }
+    if (!isCurrentDirty())
+        return Status::success();
+    return storeRows({ m_current });
+}
+
+Status BoundView::addNew()
+{
+    if (!m_open)
+        return noCurrentRow();
+    if (!isWritable())
+        return Status::failure(QStringLiteral("这些数据只能查看，不能添加。"));
+    if (Status status = leaveCurrent(); !status)
+        return status;
+    const Key k = m_nextNewKey++;
+    beginInsertRows({}, rows(), rows());
+    m_keys.append(k);
+    m_newKeys.insert(k);
+    endInsertRows();
+    setCurrent(rows() - 1);
+    return Status::success();
+}
+
+Status BoundView::deleteCurrent()
+{
+    if (!m_open || !hasCurrentRow())
+        return noCurrentRow();
+    const int row = m_current;
+    const Key k = m_keys.at(row);
+    if (!m_newKeys.contains(k)) {
+        if (!isWritable())
+            return Status::failure(QStringLiteral("这些数据只能查看，不能删除。"));
+        QSqlQuery query(m_connection->database());
+        query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(SqliteDatabase::quoted(m_target->name), m_target->keyColumn));
+        query.addBindValue(k);
+        if (!query.exec())
+            return databaseFailure(QStringLiteral("删除失败"), query);
+    }
+    removeRow(row);
+    setCurrent(row, true);
+    return Status::success();
+}
+
+void BoundView::removeRow(int row)
+{
+    const Key k = m_keys.at(row);
+    beginRemoveRows({}, row, row);
+    m_keys.remove(row);
+    m_pending.remove(k);
+    m_newKeys.remove(k);
+    m_cache.remove(k);
+    m_pinned.remove(k);
+    endRemoveRows();
+    if (m_current > row)
+        --m_current;
+}
+
+// ---- moving -----------------------------------------------------------------------------------
+
+void BoundView::setCurrent(int row, bool onDeleted)
+{
+    m_current = row;
+    m_onDeletedRow = onDeleted;
+    Q_EMIT currentChanged();
+}
+
+Status BoundView::moveTo(int row)
+{
+    if (!m_open)
+        return noCurrentRow();
+    if (row < 0 || row >= rows())
+        return noCurrentRow();
+    if (row == m_current && !m_onDeletedRow)
+        return Status::success();
+    const Key target = m_keys.at(row);
+    if (Status status = leaveCurrent(); !status)
+        return status;
+    const int now = int(m_keys.indexOf(target)); // leaving may have dropped a row before it
+    if (now < 0)
+        return noCurrentRow();
+    setCurrent(now);
+    return Status::success();
+}
+
+Status BoundView::moveFirst()
+{
+    if (!m_open || m_keys.isEmpty())
+        return noCurrentRow();
+    if (Status status = leaveCurrent(); !status)
+        return status;
+    if (m_keys.isEmpty())
+        return noCurrentRow();
+    setCurrent(0);
+    return Status::success();
+}
+
+Status BoundView::moveLast()
+{
+    if (!m_open || m_keys.isEmpty())
+        return noCurrentRow();
+    if (Status status = leaveCurrent(); !status)
+        return status;
+    if (m_keys.isEmpty())
+        return noCurrentRow();
+    setCurrent(rows() - 1);
+    return Status::success();
+}
+
+Status BoundView::moveNext()
+{
+    if (!m_open || (eof() && !m_onDeletedRow))
+        return noCurrentRow();
+    if (m_onDeletedRow) { // the row that followed the deleted one
+        setCurrent(m_current);
+        return Status::success();
+    }
+    const int from = m_current;
+    const bool dropsNewRow = isNewRow(from) && !isRowDirty(from);
+    if (Status status = leaveCurrent(); !status)
+        return status;
+    setCurrent(dropsNewRow ? from : from + 1);
+    return Status::success();
+}
+
+Status BoundView::movePrevious()
+{
+    if (!m_open || bof())
+        return noCurrentRow();
+    if (m_onDeletedRow) {
+        setCurrent(m_current - 1);
+        return Status::success();
+    }
+    const int from = m_current;
+    if (Status status = leaveCurrent(); !status)
+        return status;
+    setCurrent(from - 1);
+    return Status::success();
+}
+
+bool BoundView::hasErrorListeners() const { return isSignalConnected(QMetaMethod::fromSignal(&BoundView::errorOccurred)); }
+
+// ---- model ------------------------------------------------------------------------------------
+
+int BoundView::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows(); }
+
+int BoundView::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+
+QVariant BoundView::data(const QModelIndex& idx, int role) const
+{
+    if (!idx.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return text(idx.row(), idx.column());
+}
+
+bool BoundView::setData(const QModelIndex& idx, const QVariant& value, int role)
+{
+    if (!idx.isValid() || role != Qt::EditRole)
+        return false;
+    if (idx.row() != m_current || m_onDeletedRow) {
+        Status moved = moveTo(idx.row());
+        if (!moved) {
+            if (!moved.description().isEmpty())
+                announceError(moved.description());
+            return false;
+        }
+    }
+    return setText(idx.row(), idx.column(), value.toString()).ok();
+}
+
+QVariant BoundView::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_columns.size() ? m_columns.at(section) : QVariant();
+    return section + 1;
+}
+
+Qt::ItemFlags BoundView::flags(const QModelIndex& idx) const
+{
+    if (!idx.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (isWritable() && typeOf(idx.column()) != ColumnType::AutoNumber)
+        f |= Qt::ItemIsEditable;
+    return f;
+}

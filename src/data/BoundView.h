@@ -1,0 +1,151 @@
+#pragma once
+// A record source run against the database with a current row: what the screens' boxes, labels
+// and grids show and edit. Rows are read lazily by key, edits are written back by key.
+#include "Connection.h"
+#include "ConnectionStrings.h"
+#include "Schema.h"
+#include "Status.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class BoundView : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Special values of absolutePosition().
+    enum Position { PositionUnknown = -1, PositionBof = -2, PositionEof = -3 };
+
+    explicit BoundView(const QString& connectionString = ConnectionStrings::kBoundView, QObject* parent = nullptr);
+    ~BoundView() override;
+
+    // A table or stored query name, or SELECT text of the program with ? placeholders; takes
+    // effect at the next refresh().
+    void setRecordSource(const QString& source, const QVariantList& parameters = {});
+    const QString& recordSource() const { return m_source; }
+    const QVariantList& parameters() const { return m_parameters; }
+
+    // Runs the record source again; pending edits are dropped and the first row becomes current.
+    Status refresh();
+    // Drops the rows and every pending edit.
+    void close();
+    bool isOpen() const { return m_open; }
+
+    const QStringList& columns() const { return m_columns; }
+    int columnIndex(const QString& name) const;
+    int rows() const { return int(m_keys.size()); }
+    bool isWritable() const { return m_target && m_target->writable; }
+
+    // Position: the current row index, -1 before the first row, rows() after the last.
+    int currentRow() const { return m_current; }
+    bool hasCurrentRow() const;
+    bool bof() const { return m_keys.isEmpty() || m_current < 0; }
+    bool eof() const { return m_keys.isEmpty() || m_current >= rows(); }
+    int absolutePosition() const;
+
+    // Moving to another row first stores the pending edits of the current row; an untouched
+    // new row is dropped instead. A failed store keeps the edits and the position.
+    Status moveFirst();
+    Status movePrevious();
+    Status moveNext();
+    Status moveLast();
+    Status moveTo(int row);
+
+    // Text of a cell as a box shows it: the pending edit, else the stored value.
+    QString text(int row, int column) const;
+    QString currentText(const QString& column) const;
+    QVariant storedValue(int row, int column) const;
+    // Makes text the pending value of a column of the current row (of any row for setText).
+    Status setCurrentText(const QString& column, const QString& text);
+    Status setText(int row, int column, const QString& text);
+    // Forgets the pending edit of one column of the current row.
+    void revertCurrent(const QString& column);
+    // Forgets every pending edit of the current row; a new row leaves the view.
+    void cancelCurrent();
+
+    bool isRowDirty(int row) const;
+    bool isCurrentDirty() const { return hasCurrentRow() && isRowDirty(m_current); }
+    bool isNewRow(int row) const;
+    QStringList pendingColumns(int row) const;
+
+    // Stores the current row, then appends an empty row and makes it current.
+    Status addNew();
+    // Stores the pending edits of the current row (a new row is inserted).
+    Status update();
+    // Stores the pending edits of every row, in one transaction.
+    Status updateBatch();
+    // Removes the current row from the database and the view; no row is current afterwards,
+    // and moveNext() goes to the row that followed it.
+    Status deleteCurrent();
+
+    // Text of one column in every row, for the lists of lookup boxes.
+    QStringList columnTexts(const QString& column);
+
+    // Asked before a move stores or drops the current row's pending edits; returning false
+    // cancels the move (the check tells the user why).
+    void setLeaveRowCheck(std::function<bool()> check) { m_leaveRowCheck = std::move(check); }
+
+    // Failures of moves made by controls (navigation bar, grid) are announced here; a screen that
+    // listens reports them itself, otherwise the control shows the description.
+    bool hasErrorListeners() const;
+    void announceError(const QString& description) { Q_EMIT errorOccurred(description); }
+
+    // QAbstractItemModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+Q_SIGNALS:
+    // The current row changed (also after refresh and delete).
+    void currentChanged();
+    void errorOccurred(const QString& description);
+
+private:
+    using Key = qint64;
+    using Row = QVector<QVariant>;
+
+    Status ensureConnection();
+    QString keyedSource() const;
+    Status readKeys(QVector<Key>* keys, QStringList* columns);
+    void loadPageOf(int row) const;
+    bool fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into) const;
+    const Row* cachedRow(int row) const;
+    ColumnType typeOf(int column) const;
+
+    Status leaveCurrent();
+    Status storeRows(const QVector<int>& rows);
+    Status writeRow(int row, Key* newKey);
+    void afterStore(int row, Key newKey);
+    void removeRow(int row);
+    void setCurrent(int row, bool onDeleted = false);
+    Status noCurrentRow() const;
+
+    QString m_connectionString;
+    std::unique_ptr<Connection> m_connection;
+    QString m_source;
+    QVariantList m_parameters;
+    const SourceDef* m_target = nullptr;
+    QString m_keyExpression;
+
+    bool m_open = false;
+    QStringList m_columns;
+    QVector<ColumnType> m_types;
+    QVector<Key> m_keys;
+    int m_current = -1;
+    bool m_onDeletedRow = false;
+    Key m_nextNewKey;
+    QSet<Key> m_newKeys;
+    QHash<Key, QHash<int, QString>> m_pending;
+    mutable QHash<Key, Row> m_cache;
+    QSet<Key> m_pinned; // written by this view: may no longer match the record source
+    std::function<bool()> m_leaveRowCheck;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// One connection to a database file, closed when the object goes away.
+#include "Status.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the file a connection string names (relative to the working directory).
+    Status openFor(const QString& connectionString);
+    // Opens the file at an absolute path.
+    Status openFile(const QString& path);
+    void close();
+
+    bool isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+    QSqlDatabase& database() { return m_db; }
+    const QString& path() const { return m_path; }
+
+private:
+    QSqlDatabase m_db;
+    QString m_path;
+};

@@ -1,0 +1,118 @@
+#include "Schema.h"
+
+#include "SqliteDatabase.h"
+
+namespace {
+
+using T = ColumnType;
+
+QList<ColumnDef> employeeColumns()
+{
+    return {
+        { "员工编号", T::Text },
+        { "姓名", T::Text },
+        { "性别", T::Text },
+        { "所在部门", T::Text },
+        { "岗位名称", T::Text },
+        { "最高学历", T::Text },
+        { "所学专业", T::Text },
+        { "毕业学校", T::Text },
+        { "备注", T::Text },
+        { "身份证号", T::Text },
+        { "家庭住址", T::Text },
+        { "家庭电话", T::Text },
+        { "手机", T::Text },
+        { "e_mile", T::Text },
+        { "出生日期", T::Date },
+        { "到岗时间", T::Date },
+    };
+}
+
+QList<SourceDef> makeSources()
+{
+    const QList<ColumnDef> training = {
+        { "起始日期", T::Text },
+        { "终止日期", T::Text },
+        { "培训地点", T::Text },
+        { "培训内容", T::Text },
+        { "费用方式", T::Text },
+        { "费用金额", T::Text },
+    };
+    QList<ColumnDef> zgjl = { { "id", T::AutoNumber }, { "员工编号", T::Text } };
+    zgjl += training;
+
+    QList<ColumnDef> zgjlcj = { { "id", T::AutoNumber }, { "员工编号", T::Text } };
+    for (const ColumnDef& c : employeeColumns().mid(1))
+        if (c.name != "备注" && c.name != "身份证号" && c.name != "家庭住址" && c.name != "家庭电话"
+            && c.name != "手机" && c.name != "e_mile")
+            zgjlcj.append(c);
+    zgjlcj += training;
+
+    const QList<ColumnDef> gz = {
+        { "编号", T::AutoNumber },
+        { "员工编号", T::Text },
+        { "补贴", T::Number },
+        { "底薪", T::Number },
+        { "房贴", T::Number },
+        { "加班费", T::Number },
+        { "奖金", T::Number },
+        { "住房公积金", T::Number },
+        { "养老金", T::Number },
+        { "医疗保险", T::Number },
+        { "所得税", T::Number },
+        { "计发时间", T::Text },
+        { "稅前小计", T::Number },
+        { "实发工资", T::Number },
+    };
+    QList<ColumnDef> gztj = gz;
+    for (const ColumnDef& c : employeeColumns().mid(1))
+        gztj.append(c);
+
+    const QString zgjlKey = "SELECT seq FROM sqlite_sequence WHERE name = 'zgjl'";
+    return {
+        { "mang", employeeColumns(), "rowid", {}, true },
+        { "zgjl", zgjl, "id", {}, true },
+        { "gz", gz, "编号", {}, true },
+        { "dep", { { "部门名称", T::Text } }, "rowid", {}, true },
+        { "func", { { "岗位名称", T::Text } }, "rowid", {}, true },
+        { "user", { { "user", T::Text }, { "pass", T::Text } }, "rowid", {}, true },
+        { "query", employeeColumns(), "rowid", {}, true },
+        { "zgjlcj", zgjlcj, "id", zgjlKey, true },
+        { "gztj", gztj, "编号", {}, false },
+    };
+}
+
+} // namespace
+
+const ColumnDef* SourceDef::column(const QString& wanted) const
+{
+    for (const ColumnDef& c : columns)
+        if (c.name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+namespace Schema {
+
+const QList<SourceDef>& sources()
+{
+    static const QList<SourceDef> all = makeSources();
+    return all;
+}
+
+const SourceDef* source(const QString& name)
+{
+    QString bare = name;
+    if (bare.startsWith('[') && bare.endsWith(']'))
+        bare = bare.mid(1, bare.size() - 2);
+    for (const SourceDef& s : sources())
+        if (s.name.compare(bare, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+QStringList requiredTables() { return { "mang", "zgjl", "gz", "dep", "func", "user", "query" }; }
+
+Status createDatabase(const QString& path) { return SqliteDatabase::create(path); }
+
+} // namespace Schema

@@ -1,0 +1,45 @@
+#pragma once
+// The tables, columns and stored queries of the database, and the creation of a new database file.
+#include "Status.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class ColumnType {
+    Text, // also long text
+    Number, // an amount in yuan
+    Date, // stored as YYYY-MM-DD
+    AutoNumber, // key assigned by the database
+};
+
+struct ColumnDef {
+    QString name;
+    ColumnType type;
+};
+
+// A table or stored query as the program reads and writes it.
+struct SourceDef {
+    QString name;
+    QList<ColumnDef> columns;
+    QString keyColumn; // the expression naming a row for writes (rowid, id, 编号)
+    QString newKeyQuery; // reads the key of the row just inserted, in the same transaction; empty: lastInsertId
+    bool writable = true;
+
+    const ColumnDef* column(const QString& name) const;
+};
+
+namespace Schema {
+
+// Every table and stored query, in creation order.
+const QList<SourceDef>& sources();
+// The definition of a table or stored query by name (letter case ignored), or nullptr.
+const SourceDef* source(const QString& name);
+
+// Tables that a database file of ours must hold.
+QStringList requiredTables();
+
+// Creates a new database file with every table, stored query and index; never over an existing file.
+Status createDatabase(const QString& path);
+
+} // namespace Schema

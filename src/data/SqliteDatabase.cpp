@@ -1,0 +1,233 @@
+#include "SqliteDatabase.h"
+
+#include "Schema.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <QUrl>
+
+namespace {
+
+// Rollback journal (SQLite's default), not WAL: between two statements the file alone is the
+// whole database, so a byte copy of it is a complete backup.
+const char* const kConnectOptions = "QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000";
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("personnel-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QString sqlType(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Number:
+        return "REAL";
+    case ColumnType::AutoNumber:
+        return "INTEGER PRIMARY KEY AUTOINCREMENT";
+    case ColumnType::Date: // canonical YYYY-MM-DD text compares in date order
+    case ColumnType::Text:
+        break;
+    }
+    return "TEXT COLLATE NOCASE";
+}
+
+QString createTableStatement(const SourceDef& table)
+{
+    QStringList columns;
+    for (const ColumnDef& c : table.columns)
+        columns << SqliteDatabase::quoted(c.name) + ' ' + sqlType(c.type);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(SqliteDatabase::quoted(table.name), columns.join(", "));
+}
+
+// The employee of a record is the first row of mang with its number, so that a record never
+// appears twice when a number was entered twice.
+const char* const kFirstEmployeeJoin
+    = "LEFT JOIN mang AS m ON m.rowid = (SELECT e.rowid FROM mang AS e WHERE e.\"员工编号\" = r.\"员工编号\" "
+      "ORDER BY e.rowid LIMIT 1)";
+
+QString selectList(const SourceDef& view, const QStringList& ownColumns)
+{
+    QStringList items;
+    for (const ColumnDef& c : view.columns) {
+        const QString table = ownColumns.contains(c.name) ? "r" : "m";
+        items << QStringLiteral("%1.%2 AS %2").arg(table, SqliteDatabase::quoted(c.name));
+    }
+    return items.join(", ");
+}
+
+QStringList columnNames(const SourceDef& source)
+{
+    QStringList names;
+    for (const ColumnDef& c : source.columns)
+        names << c.name;
+    return names;
+}
+
+QStringList schemaStatements()
+{
+    QStringList statements;
+    for (const QString& name : Schema::requiredTables())
+        statements << createTableStatement(*Schema::source(name));
+    for (const char* table : { "mang", "zgjl", "gz", "query" })
+        statements << QStringLiteral("CREATE INDEX \"%1_员工编号\" ON %1 (\"员工编号\" COLLATE NOCASE)").arg(table);
+
+    const SourceDef& zgjl = *Schema::source("zgjl");
+    const SourceDef& gz = *Schema::source("gz");
+    statements << QStringLiteral("CREATE VIEW zgjlcj AS SELECT %1 FROM zgjl AS r %2")
+                      .arg(selectList(*Schema::source("zgjlcj"), columnNames(zgjl)), kFirstEmployeeJoin);
+    statements << QStringLiteral("CREATE VIEW gztj AS SELECT %1 FROM gz AS r %2")
+                      .arg(selectList(*Schema::source("gztj"), columnNames(gz)), kFirstEmployeeJoin);
+
+    QStringList trainingColumns = columnNames(zgjl).mid(1); // every column but the key
+    QStringList quotedColumns, newValues, assignments;
+    for (const QString& c : trainingColumns) {
+        quotedColumns << SqliteDatabase::quoted(c);
+        newValues << "NEW." + SqliteDatabase::quoted(c);
+        assignments << SqliteDatabase::quoted(c) + " = NEW." + SqliteDatabase::quoted(c);
+    }
+    statements << QStringLiteral("CREATE TRIGGER zgjlcj_insert INSTEAD OF INSERT ON zgjlcj BEGIN "
+                                 "INSERT INTO zgjl (%1) VALUES (%2); END")
+                      .arg(quotedColumns.join(", "), newValues.join(", "));
+    statements << QStringLiteral("CREATE TRIGGER zgjlcj_update INSTEAD OF UPDATE ON zgjlcj BEGIN "
+                                 "UPDATE zgjl SET %1 WHERE id = OLD.id; END")
+                      .arg(assignments.join(", "));
+    statements << "CREATE TRIGGER zgjlcj_delete INSTEAD OF DELETE ON zgjlcj BEGIN "
+                  "DELETE FROM zgjl WHERE id = OLD.id; END";
+    statements << "PRAGMA user_version = 1";
+    return statements;
+}
+
+Status checkHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::failure(QStringLiteral("无法读取数据库文件“%1”：%2。请检查文件的读写权限。")
+                                   .arg(path, file.errorString()));
+    const QByteArray header = file.read(100);
+    if (header.contains("Standard Jet DB") || header.contains("Standard ACE DB"))
+        return Status::failure(QStringLiteral("数据库文件“%1”是旧版 Access（Jet）格式，本程序不能打开。"
+                                              "请用 personnel-admin create 建立新的数据库文件。")
+                                   .arg(path));
+    if (!header.startsWith(QByteArray("SQLite format 3", 16)))
+        return Status::failure(QStringLiteral("文件“%1”不是本程序的数据库文件，或已损坏。"
+                                              "请换用正确的 mang.mdb，或用 personnel-admin create 建立新的数据库。")
+                                   .arg(path));
+    return Status::success();
+}
+
+Status checkTables(const QString& path, QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    if (!query.exec("SELECT name FROM sqlite_master WHERE type = 'table'"))
+        return Status::failure(QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, query.lastError().text()));
+    QStringList present;
+    while (query.next())
+        present << query.value(0).toString().toLower();
+    QStringList missing;
+    for (const QString& table : Schema::requiredTables())
+        if (!present.contains(table))
+            missing << table;
+    if (!missing.isEmpty())
+        return Status::failure(QStringLiteral("数据库文件“%1”中缺少本程序的表：%2。"
+                                              "请换用正确的 mang.mdb，或用 personnel-admin create 建立新的数据库。")
+                                   .arg(path, missing.join("、")));
+    return Status::success();
+}
+
+QSqlDatabase addConnection(const QString& path, bool create)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", nextConnectionName());
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    url.setQuery(create ? "mode=rwc" : "mode=rw");
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+    db.setConnectOptions(kConnectOptions);
+    return db;
+}
+
+void dropConnection(QSqlDatabase& db)
+{
+    const QString name = db.connectionName();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+namespace SqliteDatabase {
+
+QString quoted(const QString& name)
+{
+    QString inner = name;
+    inner.replace('"', "\"\"");
+    return '"' + inner + '"';
+}
+
+Status open(const QString& path, QSqlDatabase* database)
+{
+    if (!QFileInfo::exists(path))
+        return Status::failure(QStringLiteral("找不到数据库文件“%1”。请先用 personnel-admin create 在程序所在的文件夹"
+                                              "建立数据库（见 README），或把原有的 mang.mdb 放到那里。")
+                                   .arg(path));
+    if (Status header = checkHeader(path); !header)
+        return header;
+    QSqlDatabase db = addConnection(path, false);
+    if (!db.open()) {
+        const QString error = db.lastError().text();
+        dropConnection(db);
+        return Status::failure(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, error));
+    }
+    if (Status tables = checkTables(path, db); !tables) {
+        dropConnection(db);
+        return tables;
+    }
+    *database = db;
+    return Status::success();
+}
+
+Status create(const QString& path)
+{
+    const QFileInfo target(path);
+    if (target.exists())
+        return Status::failure(QStringLiteral("文件“%1”已经存在，不会覆盖它。").arg(target.absoluteFilePath()));
+    QTemporaryFile temporary(target.absoluteFilePath() + ".XXXXXX");
+    if (!temporary.open())
+        return Status::failure(QStringLiteral("无法在“%1”建立文件：%2").arg(target.absolutePath(), temporary.errorString()));
+    temporary.close();
+
+    Status status = Status::success();
+    {
+        QSqlDatabase db = addConnection(temporary.fileName(), true);
+        if (!db.open()) {
+            status = Status::failure(db.lastError().text());
+        } else {
+            db.transaction();
+            QSqlQuery query(db);
+            for (const QString& statement : schemaStatements()) {
+                if (!query.exec(statement)) {
+                    status = Status::failure(query.lastError().text() + " — " + statement);
+                    break;
+                }
+            }
+            query.finish();
+            if (status.ok() && !db.commit())
+                status = Status::failure(db.lastError().text());
+            if (!status.ok())
+                db.rollback();
+        }
+        dropConnection(db);
+    }
+    if (!status)
+        return Status::failure(QStringLiteral("建立数据库“%1”失败：%2").arg(path, status.description()));
+    if (!temporary.rename(target.absoluteFilePath()))
+        return Status::failure(QStringLiteral("文件“%1”已经存在，或无法写入，不会覆盖它。").arg(target.absoluteFilePath()));
+    temporary.setAutoRemove(false);
+    return Status::success();
+}
+
+} // namespace SqliteDatabase

@@ -1,0 +1,86 @@
+#include "Values.h"
+
+#include "NumberText.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+Status refused(const ColumnDef& column, const QString& text, const QString& why)
+{
+    return Status::failure(QStringLiteral("“%1”不能接受“%2”：%3").arg(column.name, text, why));
+}
+
+bool parseStrictNumber(const QString& text, double* value)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        return false;
+    *value = leadingNumber(trimmed);
+    return true;
+}
+
+} // namespace
+
+namespace Values {
+
+QDate parseDate(const QString& text)
+{
+    static const QRegularExpression ymd(QStringLiteral("^(\\d{4})[-/](\\d{1,2})[-/](\\d{1,2})$"));
+    static const QRegularExpression mdy(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    const QString trimmed = text.trimmed();
+    if (const auto m = ymd.match(trimmed); m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (const auto m = mdy.match(trimmed); m.hasMatch())
+        return QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+    return {};
+}
+
+QString dateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+Status toStored(const ColumnDef& column, const QString& text, QVariant* stored)
+{
+    if (text.isEmpty()) {
+        *stored = QVariant();
+        return Status::success();
+    }
+    switch (column.type) {
+    case ColumnType::Text:
+        *stored = text;
+        return Status::success();
+    case ColumnType::Number: {
+        double value = 0;
+        if (!parseStrictNumber(text, &value))
+            return refused(column, text, QStringLiteral("这不是数字。请只填写数字，例如 1500 或 1500.5。"));
+        if (!std::isfinite(value))
+            return refused(column, text, QStringLiteral("数值超出了可以保存的范围。"));
+        *stored = value;
+        return Status::success();
+    }
+    case ColumnType::Date: {
+        const QDate date = parseDate(text);
+        if (!date.isValid())
+            return refused(column, text, QStringLiteral("这不是日期。请按 1990-01-01 的形式填写。"));
+        *stored = dateText(date);
+        return Status::success();
+    }
+    case ColumnType::AutoNumber:
+        break;
+    }
+    return refused(column, text, QStringLiteral("这一栏由数据库自动编号，不能填写。"));
+}
+
+QString toText(ColumnType type, const QVariant& stored)
+{
+    if (stored.isNull())
+        return {};
+    if (type == ColumnType::Number && (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong
+                                          || stored.typeId() == QMetaType::Int))
+        return numberText(stored.toDouble());
+    return stored.toString();
+}
+
+} // namespace Values

@@ -1,0 +1,12 @@
+#pragma once
+// A label showing one column of a bound view's current row.
+#include <QLabel>
+
+class BoundView;
+
+class BoundLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit BoundLabel(const QString& objectName, QWidget* parent = nullptr);
+    void bind(BoundView* view, const QString& column);
+};

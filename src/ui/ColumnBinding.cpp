@@ -1,0 +1,46 @@
+#include "ColumnBinding.h"
+
+#include "BoundView.h"
+
+ColumnBinding::ColumnBinding(QObject* owner, Reader read, Writer write)
+    : QObject(owner)
+    , m_read(std::move(read))
+    , m_write(std::move(write))
+{
+}
+
+void ColumnBinding::bind(BoundView* view, const QString& column)
+{
+    if (m_view)
+        disconnect(m_view, nullptr, this, nullptr);
+    m_view = view;
+    m_column = column;
+    connect(view, &BoundView::currentChanged, this, &ColumnBinding::load);
+    connect(view, &QAbstractItemModel::modelReset, this, &ColumnBinding::load);
+    connect(view, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        if (m_view && from.row() <= m_view->currentRow() && m_view->currentRow() <= to.row())
+            load();
+    });
+    load();
+}
+
+void ColumnBinding::load()
+{
+    if (!m_view)
+        return;
+    const QString value = m_view->currentText(m_column);
+    if (value == m_read())
+        return;
+    m_loading = true;
+    m_write(value);
+    m_loading = false;
+}
+
+void ColumnBinding::controlChanged()
+{
+    if (m_loading || !m_view || !m_view->hasCurrentRow())
+        return;
+    const QString text = m_read();
+    if (text != m_view->currentText(m_column))
+        m_view->setCurrentText(m_column, text);
+}

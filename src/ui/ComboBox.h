@@ -1,0 +1,23 @@
+#pragma once
+// An editable drop-down box: a list to choose from, any typed text accepted; optionally bound to
+// a column, which receives whatever text the box holds. A lookup box takes its list from one
+// column of another view.
+#include <QComboBox>
+
+class BoundView;
+class ColumnBinding;
+
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboBox(const QString& objectName, QWidget* parent = nullptr);
+
+    QString text() const { return currentText(); }
+    void setText(const QString& text);
+    void bind(BoundView* view, const QString& column);
+    // Fills the list with one column of every row of the view, read now.
+    void setListSource(BoundView* list, const QString& column);
+
+private:
+    ColumnBinding* m_binding = nullptr;
+};

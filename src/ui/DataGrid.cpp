@@ -1,0 +1,84 @@
+#include "DataGrid.h"
+
+#include "BoundView.h"
+#include "ViewErrors.h"
+
+#include <QHeaderView>
+
+DataGrid::DataGrid(const QString& objectName, QWidget* parent)
+    : QTableView(parent)
+{
+    setObjectName(objectName);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setFixedWidth(16);
+    horizontalHeader()->setSectionsMovable(false);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+}
+
+void DataGrid::bind(BoundView* view, const QStringList& columns)
+{
+    m_view = view;
+    m_columns = columns;
+    setModel(view);
+    connect(view, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumns);
+    connect(view, &BoundView::currentChanged, this, &DataGrid::onViewCurrentChanged);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::onGridCurrentChanged);
+    applyColumns();
+    onViewCurrentChanged();
+}
+
+int DataGrid::viewColumn(const QString& name) const { return m_view ? m_view->columnIndex(name) : -1; }
+
+void DataGrid::applyColumns()
+{
+    if (!m_view)
+        return;
+    QHeaderView* header = horizontalHeader();
+    for (int logical = 0; logical < m_view->columnCount(); ++logical)
+        setColumnHidden(logical, true);
+    int visual = 0;
+    for (const QString& name : m_columns) {
+        const int logical = m_view->columnIndex(name);
+        if (logical < 0)
+            continue;
+        setColumnHidden(logical, false);
+        header->moveSection(header->visualIndex(logical), visual++);
+    }
+}
+
+void DataGrid::onViewCurrentChanged()
+{
+    if (!m_view || m_following)
+        return;
+    m_following = true;
+    if (m_view->hasCurrentRow()) {
+        const int logical = currentIndex().isValid() && !isColumnHidden(currentIndex().column())
+            ? currentIndex().column()
+            : (m_columns.isEmpty() ? 0 : std::max(0, m_view->columnIndex(m_columns.first())));
+        const QModelIndex target = m_view->index(m_view->currentRow(), logical);
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        selectionModel()->clearSelection();
+    }
+    m_following = false;
+}
+
+void DataGrid::onGridCurrentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (m_following || !m_view)
+        return;
+    if (current.isValid() && (current.row() != m_view->currentRow() || !m_view->hasCurrentRow())) {
+        const Status moved = m_view->moveTo(current.row());
+        if (!moved) {
+            reportViewFailure(m_view, moved, this);
+            onViewCurrentChanged(); // back to the row the view stayed on
+            return;
+        }
+    }
+    if (current.row() != previous.row() || current.column() != previous.column())
+        Q_EMIT rowColChanged();
+}

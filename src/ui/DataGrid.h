@@ -1,0 +1,31 @@
+#pragma once
+// A grid over a bound view showing the listed columns in order, headed by their names; the
+// chosen row is the view's current row and the reverse.
+#include <QStringList>
+#include <QTableView>
+
+class BoundView;
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(const QString& objectName, QWidget* parent = nullptr);
+
+    void bind(BoundView* view, const QStringList& columns);
+    BoundView* view() const { return m_view; }
+    // Index of a listed column in the view, for tests and screens that address cells.
+    int viewColumn(const QString& name) const;
+
+Q_SIGNALS:
+    // The current row or cell changed.
+    void rowColChanged();
+
+private:
+    void applyColumns();
+    void onViewCurrentChanged();
+    void onGridCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+
+    BoundView* m_view = nullptr;
+    QStringList m_columns;
+    bool m_following = false;
+};

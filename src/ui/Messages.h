@@ -1,0 +1,26 @@
+#pragma once
+// Message boxes: OK notices and Yes/No questions, no icon, the application's title unless one is
+// named. Tests answer them through a responder instead of a modal loop.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace Messages {
+
+inline const QString kApplicationTitle = QStringLiteral("事业单位人事管理系统");
+
+void inform(QWidget* parent, const QString& text, const QString& title = {});
+// True on Yes; Yes is the default button.
+bool ask(QWidget* parent, const QString& text, const QString& title = {});
+
+struct Shown {
+    QString text;
+    QString title;
+    bool question = false;
+};
+// With a responder set, no box is shown: the responder sees each message and answers questions.
+void setResponder(std::function<bool(const Shown&)> responder);
+
+} // namespace Messages

@@ -1,0 +1,80 @@
+#include "NavigationBar.h"
+
+#include "BoundView.h"
+#include "ViewErrors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+QToolButton* makeButton(const QString& name, const QString& text, const QString& accessible, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setAccessibleName(accessible);
+    button->setToolTip(accessible);
+    button->setAutoRaise(false);
+    return button;
+}
+} // namespace
+
+NavigationBar::NavigationBar(const QString& objectName, BoundView* view, QWidget* parent)
+    : QFrame(parent)
+    , m_view(view)
+{
+    setObjectName(objectName);
+    setFrameShape(QFrame::StyledPanel);
+    m_first = makeButton("first", QStringLiteral("|◀"), QStringLiteral("第一条"), this);
+    m_previous = makeButton("previous", QStringLiteral("◀"), QStringLiteral("上一条"), this);
+    m_next = makeButton("next", QStringLiteral("▶"), QStringLiteral("下一条"), this);
+    m_last = makeButton("last", QStringLiteral("▶|"), QStringLiteral("最后一条"), this);
+    m_caption = new QLabel(this);
+    m_caption->setObjectName("caption");
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setMinimumWidth(60);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(m_first);
+    layout->addWidget(m_previous);
+    layout->addWidget(m_caption, 1);
+    layout->addWidget(m_next);
+    layout->addWidget(m_last);
+
+    connect(m_first, &QToolButton::clicked, this, &NavigationBar::onFirstClicked);
+    connect(m_previous, &QToolButton::clicked, this, &NavigationBar::onPreviousClicked);
+    connect(m_next, &QToolButton::clicked, this, &NavigationBar::onNextClicked);
+    connect(m_last, &QToolButton::clicked, this, &NavigationBar::onLastClicked);
+}
+
+void NavigationBar::setCaption(const QString& caption)
+{
+    m_caption->setText(caption);
+    setAccessibleName(caption);
+}
+
+QString NavigationBar::caption() const { return m_caption->text(); }
+
+void NavigationBar::onFirstClicked() { reportViewFailure(m_view, m_view->moveFirst(), this); }
+
+void NavigationBar::onPreviousClicked()
+{
+    if (m_view->currentRow() > 0 && m_view->hasCurrentRow())
+        reportViewFailure(m_view, m_view->moveTo(m_view->currentRow() - 1), this);
+    else if (m_view->rows() > 0)
+        reportViewFailure(m_view, m_view->moveFirst(), this);
+}
+
+void NavigationBar::onNextClicked()
+{
+    const int row = m_view->currentRow();
+    if (m_view->hasCurrentRow() && row + 1 < m_view->rows())
+        reportViewFailure(m_view, m_view->moveTo(row + 1), this);
+    else if (m_view->rows() > 0)
+        reportViewFailure(m_view, m_view->moveLast(), this);
+}
+
+void NavigationBar::onLastClicked() { reportViewFailure(m_view, m_view->moveLast(), this); }

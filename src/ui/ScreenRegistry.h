@@ -1,0 +1,33 @@
+#pragma once
+// Every modeless screen exists at most once: showing an open screen brings it to the front
+// unchanged; a closed one is created afresh.
+#include <QPointer>
+#include <QWidget>
+
+namespace ScreenRegistry {
+
+QPointer<QWidget>& slot(const char* screenName);
+void present(QWidget* screen);
+
+// The open instance of a screen, or nullptr.
+template <class Screen>
+Screen* find()
+{
+    return qobject_cast<Screen*>(slot(Screen::staticMetaObject.className()).data());
+}
+
+// Shows the screen, creating it when it is not open, and brings it to the front.
+template <class Screen>
+Screen* show()
+{
+    QPointer<QWidget>& open = slot(Screen::staticMetaObject.className());
+    if (!open) {
+        auto* screen = new Screen();
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        open = screen;
+    }
+    present(open);
+    return qobject_cast<Screen*>(open.data());
+}
+
+} // namespace ScreenRegistry

@@ -1,0 +1,14 @@
+#include "ViewErrors.h"
+
+#include "BoundView.h"
+#include "Messages.h"
+
+void reportViewFailure(BoundView* view, const Status& status, QWidget* parent)
+{
+    if (status.ok() || status.description().isEmpty())
+        return;
+    if (view && view->hasErrorListeners())
+        view->announceError(status.description());
+    else
+        Messages::inform(parent, status.description());
+}
