@@ -161,11 +161,11 @@ void dropConnection(QSqlDatabase& db)
 
 namespace SqliteDatabase {
 
+// Brackets, not double quotes: SQLite reads a double-quoted name that matches no column as a
+// string, which would hide a misspelt column.
 QString quoted(const QString& name)
 {
-    QString inner = name;
-    inner.replace('"', "\"\"");
-    return '"' + inner + '"';
+    return '[' + name + ']';
 }
 
 Status open(const QString& path, QSqlDatabase* database)

@@ -38,10 +38,10 @@ QString TestDatabase::path() const { return QDir(m_dir.path()).absoluteFilePath(
 bool TestDatabase::exec(const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(m_connection->database());
-    query.prepare(sql);
+    bool ok = query.prepare(sql);
     for (const QVariant& v : values)
         query.addBindValue(v);
-    if (!query.exec()) {
+    if (!ok || !query.exec()) {
         qWarning() << sql << query.lastError().text();
         return false;
     }

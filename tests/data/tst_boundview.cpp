@@ -1,0 +1,296 @@
+// Bound views: reading, moving, storing by key, failures that keep the edit, and the model.
+#include "BoundView.h"
+#include "Connection.h"
+#include "TestDatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestBoundView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void opensOnFirstRow();
+    void emptySourceHasNoCurrentRow();
+    void moveStoresPendingEdits();
+    void failedStoreKeepsEditAndPosition();
+    void addNewStoresFirstThenInsertsWithKey();
+    void untouchedNewRowIsDropped();
+    void deleteThenMoveNextGoesToFollower();
+    void deleteOnlyRowThenMoveLastFails();
+    void positionsAtTheEnds();
+    void updateBatchIsAllOrNothing();
+    void parametersAreNeverSqlText();
+    void rowsAreASnapshotAndWritersAreNotBlocked();
+    void insertThroughStoredQueryShowsEmployee();
+    void closeDropsPendingEdits();
+    void modelPassesTester();
+    void gridEditOnOtherRowMovesFirst();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void TestBoundView::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+    m_db->addEmployee("A1", "张三");
+    m_db->addEmployee("A2", "李四");
+    m_db->addEmployee("A3", "王五");
+}
+
+void TestBoundView::cleanup() { m_db.reset(); }
+
+void TestBoundView::opensOnFirstRow()
+{
+    BoundView view;
+    QSignalSpy moved(&view, &BoundView::currentChanged);
+    view.setRecordSource("select * from mang");
+    QVERIFY(view.refresh().ok());
+    QCOMPARE(view.rows(), 3);
+    QCOMPARE(view.columns().size(), 16);
+    QCOMPARE(view.columns().first(), QString("员工编号"));
+    QCOMPARE(view.absolutePosition(), 1);
+    QCOMPARE(view.currentText("姓名"), QString("张三"));
+    QVERIFY(!view.bof() && !view.eof());
+    QCOMPARE(moved.count(), 1);
+}
+
+void TestBoundView::emptySourceHasNoCurrentRow()
+{
+    BoundView view;
+    view.setRecordSource("select * from mang where 员工编号 = ?", { "" });
+    QVERIFY(view.refresh().ok());
+    QCOMPARE(view.rows(), 0);
+    QVERIFY(view.bof() && view.eof());
+    QVERIFY(!view.hasCurrentRow());
+    QVERIFY(!view.setCurrentText("姓名", "x").ok());
+    QVERIFY(!view.update().ok());
+    QVERIFY(!view.deleteCurrent().ok());
+}
+
+void TestBoundView::moveStoresPendingEdits()
+{
+    BoundView view;
+    view.setRecordSource("mang");
+    QVERIFY(view.refresh().ok());
+    QVERIFY(view.setCurrentText("出生日期", "1/2/1990").ok());
+    QVERIFY(view.isCurrentDirty());
+    QVERIFY(view.moveNext().ok());
+    QCOMPARE(view.currentRow(), 1);
+    QCOMPARE(m_db->scalar("SELECT 出生日期 FROM mang WHERE 员工编号 = 'A1'").toString(), QString("1990-01-02"));
+    QCOMPARE(view.text(0, view.columnIndex("出生日期")), QString("1990-01-02"));
+    QVERIFY(!view.isRowDirty(0));
+}
+
+void TestBoundView::failedStoreKeepsEditAndPosition()
+{
+    m_db->exec("INSERT INTO gz (员工编号, 底薪) VALUES ('A1', 100)");
+    m_db->exec("INSERT INTO gz (员工编号, 底薪) VALUES ('A2', 200)");
+    BoundView view;
+    view.setRecordSource("select * from gz");
+    QVERIFY(view.refresh().ok());
+    QVERIFY(view.setCurrentText("底薪", "1,500").ok());
+    const Status moved = view.moveNext();
+    QVERIFY(!moved.ok());
+    QVERIFY(moved.description().contains("底薪"));
+    QVERIFY(moved.description().contains("1,500"));
+    QCOMPARE(view.currentRow(), 0);
+    QCOMPARE(view.currentText("底薪"), QString("1,500"));
+    QCOMPARE(m_db->scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'A1'").toDouble(), 100.0);
+    QVERIFY(!view.update().ok());
+    QVERIFY(view.setCurrentText("底薪", "1500").ok());
+    QVERIFY(view.update().ok());
+    QCOMPARE(m_db->scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'A1'").toDouble(), 1500.0);
+}
+
+void TestBoundView::addNewStoresFirstThenInsertsWithKey()
+{
+    BoundView view;
+    view.setRecordSource("select * from gz");
+    QVERIFY(view.refresh().ok());
+    QVERIFY(view.addNew().ok());
+    QVERIFY(view.setCurrentText("员工编号", "A1").ok());
+    QVERIFY(view.addNew().ok()); // stores the first new row
+    QCOMPARE(view.rows(), 2);
+    QCOMPARE(view.currentRow(), 1);
+    QVERIFY(view.text(0, view.columnIndex("编号")).toInt() > 0);
+    QVERIFY(view.setCurrentText("员工编号", "A2").ok());
+    QVERIFY(view.setCurrentText("底薪", "2500.5").ok());
+    QVERIFY(view.update().ok());
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM gz").toInt(), 2);
+    QCOMPARE(m_db->scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'A2'").toDouble(), 2500.5);
+    QCOMPARE(view.currentText("底薪"), QString("2500.5"));
+    QVERIFY(view.currentText("编号").toInt() > view.text(0, view.columnIndex("编号")).toInt());
+}
+
+void TestBoundView::untouchedNewRowIsDropped()
+{
+    BoundView view;
+    view.setRecordSource("mang");
+    QVERIFY(view.refresh().ok());
+    QVERIFY(view.addNew().ok());
+    QCOMPARE(view.rows(), 4);
+    QVERIFY(view.moveFirst().ok());
+    QCOMPARE(view.rows(), 3);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 3);
+}
+
+void TestBoundView::deleteThenMoveNextGoesToFollower()
+{
+    BoundView view;
+    view.setRecordSource("mang");
+    QVERIFY(view.refresh().ok());
+    QVERIFY(view.moveTo(1).ok());
+    QVERIFY(view.deleteCurrent().ok());
+    QCOMPARE(view.absolutePosition(), int(BoundView::PositionUnknown));
+    QVERIFY(!view.hasCurrentRow());
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang WHERE 员工编号 = 'A2'").toInt(), 0);
+    QVERIFY(view.moveNext().ok());
+    QCOMPARE(view.currentText("员工编号"), QString("A3"));
+    QCOMPARE(view.absolutePosition(), 2);
+}
+
+void TestBoundView::deleteOnlyRowThenMoveLastFails()
+{
+    m_db->exec("DELETE FROM mang WHERE 员工编号 <> 'A1'");
+    BoundView view;
+    view.setRecordSource("mang");
+    QVERIFY(view.refresh().ok());
+    QVERIFY(view.deleteCurrent().ok());
+    QVERIFY(view.moveNext().ok());
+    QVERIFY(view.eof());
+    const Status last = view.moveLast();
+    QVERIFY(!last.ok());
+    QVERIFY(!last.description().isEmpty());
+}
+
+void TestBoundView::positionsAtTheEnds()
+{
+    BoundView view;
+    view.setRecordSource("mang");
+    QVERIFY(view.refresh().ok());
+    QVERIFY(view.movePrevious().ok());
+    QVERIFY(view.bof());
+    QCOMPARE(view.absolutePosition(), int(BoundView::PositionBof));
+    QVERIFY(!view.movePrevious().ok());
+    QVERIFY(view.moveLast().ok());
+    QCOMPARE(view.absolutePosition(), 3);
+    QVERIFY(view.moveNext().ok());
+    QVERIFY(view.eof());
+    QCOMPARE(view.absolutePosition(), int(BoundView::PositionEof));
+    QVERIFY(!view.moveNext().ok());
+}
+
+void TestBoundView::updateBatchIsAllOrNothing()
+{
+    m_db->exec("INSERT INTO gz (员工编号) VALUES ('A1')");
+    m_db->exec("INSERT INTO gz (员工编号) VALUES ('A2')");
+    BoundView view;
+    view.setRecordSource("select * from gz");
+    QVERIFY(view.refresh().ok());
+    const int base = view.columnIndex("底薪");
+    QVERIFY(view.setText(0, base, "100").ok());
+    QVERIFY(view.setText(1, base, "abc").ok());
+    QVERIFY(!view.updateBatch().ok());
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM gz WHERE 底薪 IS NOT NULL").toInt(), 0);
+    QVERIFY(view.isRowDirty(0) && view.isRowDirty(1));
+    QVERIFY(view.setText(1, base, "200").ok());
+    QVERIFY(view.updateBatch().ok());
+    QCOMPARE(m_db->scalar("SELECT sum(底薪) FROM gz").toDouble(), 300.0);
+}
+
+void TestBoundView::parametersAreNeverSqlText()
+{
+    m_db->addEmployee("x' OR '1'='1", "引号");
+    BoundView view;
+    view.setRecordSource("select * from mang where 员工编号 = ?", { "x' OR '1'='1" });
+    QVERIFY(view.refresh().ok());
+    QCOMPARE(view.rows(), 1);
+    QCOMPARE(view.currentText("姓名"), QString("引号"));
+    view.setRecordSource("select * from mang where 员工编号 = ?", { "a2" });
+    QVERIFY(view.refresh().ok());
+    QCOMPARE(view.currentText("姓名"), QString("李四"));
+}
+
+void TestBoundView::rowsAreASnapshotAndWritersAreNotBlocked()
+{
+    BoundView view;
+    view.setRecordSource("mang");
+    QVERIFY(view.refresh().ok());
+    Connection other;
+    QVERIFY(other.openFile(m_db->path()).ok());
+    QSqlQuery insert(other.database());
+    QVERIFY(insert.exec("INSERT INTO mang (员工编号) VALUES ('NEW')"));
+    QCOMPARE(view.rows(), 3);
+    QVERIFY(view.refresh().ok());
+    QCOMPARE(view.rows(), 4);
+}
+
+void TestBoundView::insertThroughStoredQueryShowsEmployee()
+{
+    BoundView view;
+    view.setRecordSource("select * from zgjlcj where 员工编号 = ?", { "A2" });
+    QVERIFY(view.refresh().ok());
+    QCOMPARE(view.rows(), 0);
+    QVERIFY(view.addNew().ok());
+    QVERIFY(view.setCurrentText("员工编号", "A2").ok());
+    QVERIFY(view.setCurrentText("培训内容", "安全").ok());
+    QVERIFY(view.update().ok());
+    QCOMPARE(view.currentText("姓名"), QString("李四"));
+    QCOMPARE(m_db->scalar("SELECT 培训内容 FROM zgjl WHERE 员工编号 = 'A2'").toString(), QString("安全"));
+    QVERIFY(view.setCurrentText("培训地点", "北京").ok());
+    QVERIFY(view.addNew().ok());
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 1);
+    QCOMPARE(m_db->scalar("SELECT 培训地点 FROM zgjl").toString(), QString("北京"));
+}
+
+void TestBoundView::closeDropsPendingEdits()
+{
+    {
+        BoundView view;
+        view.setRecordSource("mang");
+        QVERIFY(view.refresh().ok());
+        QVERIFY(view.setCurrentText("姓名", "改了").ok());
+        view.close();
+        QVERIFY(!view.isOpen());
+    }
+    QCOMPARE(m_db->scalar("SELECT 姓名 FROM mang WHERE 员工编号 = 'A1'").toString(), QString("张三"));
+}
+
+void TestBoundView::modelPassesTester()
+{
+    BoundView view;
+    QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    view.setRecordSource("mang");
+    QVERIFY(view.refresh().ok());
+    QVERIFY(view.addNew().ok());
+    QVERIFY(view.setData(view.index(3, 0), "A4"));
+    QVERIFY(view.update().ok());
+    QVERIFY(view.moveTo(1).ok());
+    QVERIFY(view.deleteCurrent().ok());
+    QVERIFY(view.refresh().ok());
+    QCOMPARE(view.rowCount(), 3);
+    QCOMPARE(view.headerData(1, Qt::Horizontal).toString(), QString("姓名"));
+}
+
+void TestBoundView::gridEditOnOtherRowMovesFirst()
+{
+    BoundView view;
+    view.setRecordSource("mang");
+    QVERIFY(view.refresh().ok());
+    QVERIFY(view.setCurrentText("姓名", "甲").ok());
+    QVERIFY(view.setData(view.index(2, 1), "丙"));
+    QCOMPARE(view.currentRow(), 2);
+    QCOMPARE(m_db->scalar("SELECT 姓名 FROM mang WHERE 员工编号 = 'A1'").toString(), QString("甲"));
+    QVERIFY(view.moveFirst().ok());
+    QCOMPARE(m_db->scalar("SELECT 姓名 FROM mang WHERE 员工编号 = 'A3'").toString(), QString("丙"));
+}
+
+QTEST_GUILESS_MAIN(TestBoundView)
+#include "tst_boundview.moc"

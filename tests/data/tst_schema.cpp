@@ -1,0 +1,221 @@
+// The database file: creation, opening checks, stored queries and the behaviour screens rely on.
+#include "Connection.h"
+#include "ConnectionStrings.h"
+#include "PasswordRecord.h"
+#include "Schema.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestSchema : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void columnsInOrder_data();
+    void columnsInOrder();
+    void trainingInsertThroughStoredQueryShowsEmployee();
+    void wageKeysAreAssigned();
+    void subtotalNameNeedsU7A05();
+    void deletingEmployeeKeepsWageRows();
+    void textEqualityIgnoresCase();
+    void stagingCopiesEveryColumn();
+    void createNeverOverwrites();
+    void openRefusesForeignFiles_data();
+    void openRefusesForeignFiles();
+    void missingFileIsNotCreated();
+    void passwordRecords_data();
+    void passwordRecords();
+};
+
+void TestSchema::columnsInOrder_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("columns");
+    QTest::newRow("mang") << "mang"
+                          << QStringList { "员工编号", "姓名", "性别", "所在部门", "岗位名称", "最高学历", "所学专业", "毕业学校",
+                                           "备注", "身份证号", "家庭住址", "家庭电话", "手机", "e_mile", "出生日期", "到岗时间" };
+    QTest::newRow("zgjl") << "zgjl"
+                          << QStringList { "id", "员工编号", "起始日期", "终止日期", "培训地点", "培训内容", "费用方式", "费用金额" };
+    QTest::newRow("gz") << "gz"
+                        << QStringList { "编号", "员工编号", "补贴", "底薪", "房贴", "加班费", "奖金", "住房公积金", "养老金",
+                                         "医疗保险", "所得税", "计发时间", QString::fromUtf8("\xe7\xa8\x85") + "前小计", "实发工资" };
+    QTest::newRow("dep") << "dep" << QStringList { "部门名称" };
+    QTest::newRow("func") << "func" << QStringList { "岗位名称" };
+    QTest::newRow("user") << "[user]" << QStringList { "user", "pass" };
+}
+
+void TestSchema::columnsInOrder()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, columns);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    QStringList actual;
+    for (const QVariantList& row : db.rows("SELECT name FROM pragma_table_info(?)", { QString(source).remove('[').remove(']') }))
+        actual << row.first().toString();
+    QCOMPARE(actual, columns);
+}
+
+void TestSchema::trainingInsertThroughStoredQueryShowsEmployee()
+{
+    TestDatabase db;
+    db.addEmployee("A001", "张三");
+    QVERIFY(db.exec("INSERT INTO zgjlcj (\"员工编号\", \"起始日期\", \"培训地点\") VALUES (?, ?, ?)", { "a001", "2024-01-01", "北京" }));
+    QCOMPARE(db.scalar("SELECT count(*) FROM zgjl").toInt(), 1);
+    QVERIFY(db.scalar("SELECT id FROM zgjl").toInt() > 0);
+    QCOMPARE(db.scalar("SELECT \"姓名\" FROM zgjlcj WHERE \"员工编号\" = ?", { "A001" }).toString(), QString("张三"));
+    QVERIFY(db.exec("UPDATE zgjlcj SET \"培训地点\" = ? WHERE id = (SELECT id FROM zgjl)", { "上海" }));
+    QCOMPARE(db.scalar("SELECT \"培训地点\" FROM zgjl").toString(), QString("上海"));
+}
+
+void TestSchema::wageKeysAreAssigned()
+{
+    TestDatabase db;
+    QVERIFY(db.exec("INSERT INTO gz (\"员工编号\") VALUES ('A')"));
+    QVERIFY(db.exec("INSERT INTO gz (\"员工编号\") VALUES ('B')"));
+    const QList<QVariantList> keys = db.rows("SELECT \"编号\" FROM gz ORDER BY 1");
+    QCOMPARE(keys.size(), 2);
+    QVERIFY(keys[0][0].toInt() > 0);
+    QVERIFY(keys[1][0].toInt() > keys[0][0].toInt());
+}
+
+void TestSchema::subtotalNameNeedsU7A05()
+{
+    TestDatabase db;
+    const QString right = QString(QChar(0x7A05)) + "前小计";
+    const QString wrong = QString(QChar(0x7A0E)) + "前小计";
+    QVERIFY(db.exec(QStringLiteral("SELECT [%1] FROM gz").arg(right)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no such column"));
+    QVERIFY(!db.exec(QStringLiteral("SELECT [%1] FROM gz").arg(wrong)));
+}
+
+void TestSchema::deletingEmployeeKeepsWageRows()
+{
+    TestDatabase db;
+    db.addEmployee("A1", "李四");
+    QVERIFY(db.exec("INSERT INTO gz (\"员工编号\", \"底薪\") VALUES ('A1', 2000)"));
+    QVERIFY(db.exec("INSERT INTO zgjl (\"员工编号\") VALUES ('A1')"));
+    QVERIFY(db.exec("DELETE FROM mang WHERE \"员工编号\" = 'A1'"));
+    QCOMPARE(db.scalar("SELECT count(*) FROM gz").toInt(), 1);
+    QCOMPARE(db.scalar("SELECT count(*) FROM gztj").toInt(), 1);
+    QCOMPARE(db.scalar("SELECT count(*) FROM zgjlcj").toInt(), 1);
+}
+
+void TestSchema::textEqualityIgnoresCase()
+{
+    TestDatabase db;
+    db.addEmployee("Ab12", "王五");
+    db.addEmployee("Ab12", "重复");
+    QCOMPARE(db.scalar("SELECT count(*) FROM mang WHERE \"员工编号\" = ?", { "aB12" }).toInt(), 2);
+    QVERIFY(db.exec("INSERT INTO gz (\"员工编号\") VALUES ('AB12')"));
+    // A number entered twice still gives one row per wage record, with the first employee.
+    QCOMPARE(db.scalar("SELECT count(*) FROM gztj").toInt(), 1);
+    QCOMPARE(db.scalar("SELECT \"姓名\" FROM gztj").toString(), QString("王五"));
+    const QString plan = db.rows("EXPLAIN QUERY PLAN SELECT * FROM mang WHERE \"员工编号\" = ?", { "x" }).first().last().toString();
+    QVERIFY2(plan.contains("INDEX"), qPrintable(plan));
+}
+
+void TestSchema::stagingCopiesEveryColumn()
+{
+    TestDatabase db;
+    QVERIFY(db.exec("INSERT INTO mang (\"员工编号\", \"备注\", e_mile, \"出生日期\") VALUES ('X', '多行\n备注', 'a@b.cn', '1990-01-01')"));
+    QVERIFY(db.exec("INSERT INTO query SELECT * FROM mang"));
+    QCOMPARE(db.rows("SELECT * FROM query"), db.rows("SELECT * FROM mang"));
+}
+
+void TestSchema::createNeverOverwrites()
+{
+    TestDatabase db;
+    db.addEmployee("KEEP", "保留");
+    const Status again = Schema::createDatabase(db.path());
+    QVERIFY(!again.ok());
+    QVERIFY(again.description().contains(db.path()));
+    QCOMPARE(db.scalar("SELECT count(*) FROM mang").toInt(), 1);
+}
+
+void TestSchema::openRefusesForeignFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+    QFile jet(QStringLiteral(SHARED_FIXTURES "/jet/DateTestDatabase.mdb"));
+    QByteArray jetBytes;
+    if (jet.open(QIODevice::ReadOnly))
+        jetBytes = jet.readAll();
+    else
+        jetBytes = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20);
+    QTest::newRow("old Access file") << jetBytes << "Access";
+    QTest::newRow("text file") << QByteArray("just some text\n") << "不是本程序的数据库文件";
+    QTest::newRow("empty file") << QByteArray() << "不是本程序的数据库文件";
+}
+
+void TestSchema::openRefusesForeignFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mang.mdb");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    Connection connection;
+    const Status opened = connection.openFile(path);
+    QVERIFY(!opened.ok());
+    QVERIFY2(opened.description().contains(expected), qPrintable(opened.description()));
+    QVERIFY(opened.description().contains(path));
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), content);
+}
+
+void TestSchema::missingFileIsNotCreated()
+{
+    QTemporaryDir dir;
+    Connection connection;
+    const Status opened = connection.openFile(dir.filePath("mang.mdb"));
+    QVERIFY(!opened.ok());
+    QVERIFY(opened.description().contains("找不到数据库文件"));
+    QVERIFY(!QFile::exists(dir.filePath("mang.mdb")));
+
+    // A SQLite file without our tables is named as such and left alone.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(dir.filePath("other.mdb"));
+        QVERIFY(other.open());
+        QSqlQuery(other).exec("CREATE TABLE t (x)");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+    const Status foreign = connection.openFile(dir.filePath("other.mdb"));
+    QVERIFY(foreign.description().contains("缺少本程序的表"));
+}
+
+void TestSchema::passwordRecords_data()
+{
+    QTest::addColumn<QVariant>("record");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("matches");
+    const QString hashed = PasswordRecord::hash("Secret'1");
+    QTest::newRow("hash, right") << QVariant(hashed) << "Secret'1" << true;
+    QTest::newRow("hash, other case") << QVariant(hashed) << "secret'1" << false;
+    QTest::newRow("plain, exact") << QVariant("abc") << "abc" << true;
+    QTest::newRow("plain, other case") << QVariant("abc") << "ABC" << false;
+    QTest::newRow("plain, trailing blank") << QVariant("abc") << "abc " << false;
+    QTest::newRow("null") << QVariant() << "" << false;
+    QTest::newRow("empty text, empty typed") << QVariant(QString("")) << "" << true;
+    QTest::newRow("plain that looks like a hash") << QVariant("$argon2id$x") << "$argon2id$x" << false;
+}
+
+void TestSchema::passwordRecords()
+{
+    QFETCH(QVariant, record);
+    QFETCH(QString, typed);
+    QFETCH(bool, matches);
+    QCOMPARE(PasswordRecord::matches(record, typed), matches);
+    if (PasswordRecord::isHash(record.toString()) && record.toString().size() > 20)
+        QVERIFY(!PasswordRecord::needsRehash(record));
+}
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"
