@@ -40,11 +40,8 @@ void ComboBox::setListSource(BoundView* list, const QString& column)
 {
     const QString shown = currentText();
     // A list model rather than item by item: a lookup over every employee stays quick.
-    auto* model = new QStringListModel(list->columnTexts(column), this);
-    QAbstractItemModel* old = this->model();
-    setModel(model);
-    if (old && old->parent() == this)
-        old->deleteLater();
+    // (QComboBox deletes the model it owned before.)
+    setModel(new QStringListModel(list->columnTexts(column), this));
     setCurrentIndex(-1);
     setEditText(shown);
 }

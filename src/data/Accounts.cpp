@@ -1,0 +1,53 @@
+#include "Accounts.h"
+
+#include "Connection.h"
+#include "PasswordRecord.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Best effort: a database that cannot be written still lets the user in with the old record.
+void replaceRecord(QSqlDatabase& db, qint64 rowid, const QString& password)
+{
+    const QString record = PasswordRecord::hash(password);
+    if (record.isEmpty())
+        return;
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral("UPDATE [user] SET pass = ? WHERE rowid = ?"));
+    update.addBindValue(record);
+    update.addBindValue(rowid);
+    update.exec();
+}
+
+} // namespace
+
+Status checkLogin(const QString& connectionString, const QString& name, const QString& password, LoginResult* result)
+{
+    Connection connection;
+    if (Status opened = connection.openFor(connectionString); !opened)
+        return opened;
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT rowid, pass FROM [user] WHERE [user] = ? ORDER BY rowid")))
+        return Status::failure(QStringLiteral("无法读取用户表：%1").arg(query.lastError().text()));
+    query.addBindValue(name);
+    if (!query.exec())
+        return Status::failure(QStringLiteral("无法读取用户表：%1").arg(query.lastError().text()));
+    if (!query.next()) {
+        *result = LoginResult::NoSuchUser;
+        return Status::success();
+    }
+    const qint64 rowid = query.value(0).toLongLong();
+    const QVariant record = query.value(1);
+    query.finish();
+    if (!PasswordRecord::matches(record, password)) {
+        *result = LoginResult::WrongPassword;
+        return Status::success();
+    }
+    if (PasswordRecord::needsRehash(record))
+        replaceRecord(connection.database(), rowid, password);
+    *result = LoginResult::Accepted;
+    return Status::success();
+}

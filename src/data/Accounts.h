@@ -1,0 +1,12 @@
+#pragma once
+// The login check against table user.
+#include "Status.h"
+
+#include <QString>
+
+enum class LoginResult { NoSuchUser, WrongPassword, Accepted };
+
+// Looks the name up (letter case ignored; the first row read decides) and checks the password.
+// An accepted login against a plain-text or outdated record stores a fresh hash in its place.
+// A failure means the database could not be read.
+Status checkLogin(const QString& connectionString, const QString& name, const QString& password, LoginResult* result);

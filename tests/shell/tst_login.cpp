@@ -1,0 +1,211 @@
+// The login window: look-up, password records, messages, and a database that cannot be used.
+#include "Form12.h"
+#include "FrmMain.h"
+#include "MessageRecorder.h"
+#include "PasswordRecord.h"
+#include "Program.h"
+#include "ScreenRegistry.h"
+#include "Settings.h"
+#include "TestDatabase.h"
+#include "TextBox.h"
+#include "Typing.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtTest>
+
+class TestLogin : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void check_data();
+    void check();
+    void enterAtOnceUsesDefaultUserName();
+    void plainRecordIsReplacedByHash();
+    void firstOfTwoAccountsDecides();
+    void unusableDatabaseEndsProgram_data();
+    void unusableDatabaseEndsProgram();
+    void doubleClickOnBackgroundSaysHello();
+    void layoutAndAccessibleNames();
+
+private:
+    int m_ended = -1;
+};
+
+void TestLogin::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Program::setEndHandlerForTesting([this](int code) { m_ended = code; });
+}
+
+void TestLogin::cleanup()
+{
+    closeAllWindows();
+    Settings::setDefaultUserName({});
+    m_ended = -1;
+}
+
+void TestLogin::check_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message"); // empty: logged in
+    const QVariant hashed = PasswordRecord::hash("pw'1");
+    QTest::newRow("hashed, right") << hashed << "clerk" << "pw'1" << "";
+    QTest::newRow("name in other case") << hashed << "CLERK" << "pw'1" << "";
+    QTest::newRow("hashed, wrong") << hashed << "clerk" << "PW'1" << "密码不正确";
+    QTest::newRow("unknown name") << hashed << "nobody" << "pw'1" << "查无此人";
+    QTest::newRow("name with trailing blank") << hashed << "clerk " << "pw'1" << "查无此人";
+    QTest::newRow("quote in name") << hashed << "o'clerk" << "pw'1" << "查无此人";
+    QTest::newRow("injection in name") << hashed << "x' OR '1'='1" << "" << "查无此人";
+    QTest::newRow("plain, exact") << QVariant("Abc") << "clerk" << "Abc" << "";
+    QTest::newRow("plain, other case") << QVariant("Abc") << "clerk" << "abc" << "密码不正确";
+    QTest::newRow("null record") << QVariant() << "clerk" << "" << "密码不正确";
+    QTest::newRow("empty record, empty password") << QVariant(QString("")) << "clerk" << "" << "";
+}
+
+void TestLogin::check()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    TestDatabase db;
+    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES (?, ?)", { "clerk", stored }));
+    MessageRecorder messages;
+    auto* login = new Form12;
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    login->show();
+    login->Text1->setText(name);
+    login->Text2->setFocus();
+    typeText(login->Text2, password);
+    QTest::mouseClick(login->Command1, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (message.isEmpty()) {
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(ScreenRegistry::find<FrmMain>());
+        QVERIFY(ScreenRegistry::find<FrmMain>()->isVisible());
+        QVERIFY(!QApplication::topLevelWidgets().contains(login) || !login->isVisible());
+    } else {
+        QCOMPARE(messages.texts(), QStringList { message });
+        QCOMPARE(messages.lastTitle(), QString("登陆信息"));
+        QVERIFY(!ScreenRegistry::find<FrmMain>());
+        QVERIFY(login->isVisible());
+        QCOMPARE(login->Text1->text(), name);
+        QCOMPARE(login->Text2->text(), password);
+    }
+    QCOMPARE(m_ended, -1);
+}
+
+void TestLogin::enterAtOnceUsesDefaultUserName()
+{
+    TestDatabase db;
+    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('boss', '')"));
+    Settings::setDefaultUserName("boss");
+    MessageRecorder messages;
+    auto* login = new Form12;
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    login->show();
+    QApplication::setActiveWindow(login);
+    QVERIFY(QTest::qWaitForWindowActive(login));
+    QCOMPARE(login->Text1->text(), QString("boss"));
+    QCOMPARE(QApplication::focusWidget(), login->Command1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(ScreenRegistry::find<FrmMain>());
+}
+
+void TestLogin::plainRecordIsReplacedByHash()
+{
+    TestDatabase db;
+    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'Plain1')"));
+    MessageRecorder messages;
+    auto* login = new Form12;
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    login->Text1->setText("clerk");
+    login->Text2->setText("Plain1");
+    QTest::mouseClick(login->Command1, Qt::LeftButton);
+    const QString record = db.scalar("SELECT pass FROM [user]").toString();
+    QVERIFY(PasswordRecord::isHash(record));
+    QVERIFY(PasswordRecord::matches(record, "Plain1"));
+    QVERIFY(!record.contains("Plain1"));
+}
+
+void TestLogin::firstOfTwoAccountsDecides()
+{
+    TestDatabase db;
+    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('Twin', 'one')"));
+    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('twin', 'two')"));
+    MessageRecorder messages;
+    auto* login = new Form12;
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    login->Text1->setText("twin");
+    login->Text2->setText("two");
+    QTest::mouseClick(login->Command1, Qt::LeftButton);
+    QCOMPARE(messages.texts(), QStringList { "密码不正确" });
+}
+
+void TestLogin::unusableDatabaseEndsProgram_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing file") << QByteArray() << "找不到数据库文件";
+    QTest::newRow("old Access file") << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01", 21) << "Access";
+    QTest::newRow("not a database") << QByteArray("hello") << "不是本程序的数据库文件";
+}
+
+void TestLogin::unusableDatabaseEndsProgram()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    TestDatabase db;
+    QVERIFY(QFile::remove(db.path()) || !QFile::exists(db.path()));
+    if (!content.isEmpty()) {
+        QFile file(db.path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    MessageRecorder messages;
+    auto* login = new Form12;
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    QTest::mouseClick(login->Command1, Qt::LeftButton);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY2(messages.lastText().contains(expected), qPrintable(messages.lastText()));
+    QVERIFY(messages.lastText().contains("mang.mdb"));
+    QCOMPARE(m_ended, 1);
+    QCOMPARE(QFile::exists(db.path()), !content.isEmpty());
+}
+
+void TestLogin::doubleClickOnBackgroundSaysHello()
+{
+    TestDatabase db;
+    MessageRecorder messages;
+    auto* login = new Form12;
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    login->show();
+    QTest::mouseDClick(login->Frame1, Qt::LeftButton);
+    QVERIFY(messages.shown.isEmpty());
+    QTest::mouseDClick(login, Qt::LeftButton, {}, QPoint(2, login->height() - 2));
+    QCOMPARE(messages.texts(), QStringList { "hello" });
+    QCOMPARE(messages.lastTitle(), Messages::kApplicationTitle);
+}
+
+void TestLogin::layoutAndAccessibleNames()
+{
+    TestDatabase db;
+    Form12 login;
+    QCOMPARE(login.windowTitle(), QString("用户登陆"));
+    QCOMPARE(login.Label2->text(), QString("密") + QChar(0x3000) + "码：");
+    QCOMPARE(login.Text2->echoMode(), QLineEdit::Password);
+    QCOMPARE(login.Text1->accessibleName(), QString("用户名："));
+    QCOMPARE(login.Text2->accessibleName(), login.Label2->text());
+    QCOMPARE(login.Text1->byteLimit(), 0);
+    QVERIFY(!login.Command1->isDefault());
+    QCOMPARE(login.Command1->nextInFocusChain(), static_cast<QWidget*>(login.Text1));
+}
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

@@ -1,0 +1,153 @@
+// The main window: menu bar, ending the program, and one instance per screen.
+#include "FrmMain.h"
+#include "Program.h"
+#include "ScreenRegistry.h"
+#include "TestDatabase.h"
+#include "Typing.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QtTest>
+
+// A screen of its own, so that the registry is tested apart from the real screens.
+class SampleScreen : public QWidget {
+    Q_OBJECT
+public:
+    SampleScreen()
+    {
+        ++created;
+        box = new QLineEdit(this);
+    }
+    ~SampleScreen() override { ++destroyed; }
+    QLineEdit* box;
+    static inline int created = 0;
+    static inline int destroyed = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closedByFrame;
+        QWidget::closeEvent(event);
+    }
+
+public:
+    static inline int closedByFrame = 0;
+};
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { closeAllWindows(); }
+    void menuBarInOrder();
+    void menuItems_data();
+    void menuItems();
+    void quitEndsAtOnceWithoutClosingSteps();
+    void closingMainWindowLeavesScreensOpen();
+    void eachScreenOnce();
+    void windowLooks();
+};
+
+void TestMainWindow::menuBarInOrder()
+{
+    FrmMain window;
+    QStringList names, captions;
+    for (QAction* action : window.menuBar()->actions()) {
+        names << action->objectName();
+        captions << action->text();
+        QVERIFY(action->isEnabled() && action->isVisible());
+        QVERIFY(action->shortcut().isEmpty());
+    }
+    QCOMPARE(names, (QStringList { "xitong", "renshi", "laozi", "jiaoyupeixun", "mnutuichu" }));
+    QCOMPARE(captions, (QStringList { "系统管理", "人事档案管理", "工资管理", "人事培训", "退出系统" }));
+    QVERIFY(!window.menuBar()->actions().last()->menu());
+}
+
+void TestMainWindow::menuItems_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("xitong") << "xitong"
+                            << QStringList { "munyonghu:用户管理", "mnupeizhi:配置管理", "munshujubeifen:数据备份",
+                                             "munshujuhf:数据恢复", "munchushihua:系统初始化" };
+    QTest::newRow("renshi") << "renshi"
+                            << QStringList { "mnudanganzengjia:增加员工", "mnudanganxiugai:修改信息", "mnudanganshanchu:删除员工",
+                                             "mnudanganchaxun:查询信息", "mnudayindangan:档案打印" };
+    QTest::newRow("laozi") << "laozi"
+                           << QStringList { "afdafds:管理工资信息", "mnulaozijifa:计发工资信息", "mnulaozichaxun:查询工资信息",
+                                            "mnudayinlaozi:工资信息打印" };
+    QTest::newRow("jiaoyupeixun") << "jiaoyupeixun"
+                                  << QStringList { "munpeixunluru:培训信息录入", "munpeixunmodi:培训信息修改",
+                                                   "munpeixundel:培训信息删除", "munpeixunchaxun:培训信息查询",
+                                                   "mundayinlvlibiao:职工履历表打印" };
+}
+
+void TestMainWindow::menuItems()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+    FrmMain window;
+    auto* dropDown = window.findChild<QMenu*>(menu);
+    QVERIFY(dropDown);
+    QStringList actual;
+    for (QAction* action : dropDown->actions()) {
+        actual << action->objectName() + ":" + action->text();
+        QVERIFY(action->shortcut().isEmpty());
+    }
+    QCOMPARE(actual, items);
+}
+
+void TestMainWindow::quitEndsAtOnceWithoutClosingSteps()
+{
+    int ended = -1;
+    Program::setEndHandlerForTesting([&](int code) { ended = code; });
+    auto* window = FrmMain::showMainWindow();
+    ScreenRegistry::show<SampleScreen>();
+    SampleScreen::closedByFrame = 0;
+    auto* quit = window->findChild<QAction*>("mnutuichu");
+    QVERIFY(quit);
+    quit->trigger();
+    QCOMPARE(ended, 0);
+    QCOMPARE(SampleScreen::closedByFrame, 0);
+    Program::setEndHandlerForTesting({});
+}
+
+void TestMainWindow::closingMainWindowLeavesScreensOpen()
+{
+    auto* window = FrmMain::showMainWindow();
+    auto* screen = ScreenRegistry::show<SampleScreen>();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!ScreenRegistry::find<FrmMain>());
+    QCOMPARE(ScreenRegistry::find<SampleScreen>(), screen);
+    QVERIFY(screen->isVisible());
+}
+
+void TestMainWindow::eachScreenOnce()
+{
+    SampleScreen::created = 0;
+    auto* first = ScreenRegistry::show<SampleScreen>();
+    first->box->setText("kept");
+    auto* again = ScreenRegistry::show<SampleScreen>();
+    QCOMPARE(again, first);
+    QCOMPARE(again->box->text(), QString("kept"));
+    QCOMPARE(SampleScreen::created, 1);
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!ScreenRegistry::find<SampleScreen>());
+    auto* fresh = ScreenRegistry::show<SampleScreen>();
+    QCOMPARE(SampleScreen::created, 2);
+    QCOMPARE(fresh->box->text(), QString());
+}
+
+void TestMainWindow::windowLooks()
+{
+    FrmMain window;
+    QCOMPARE(window.windowTitle(), QString("事业单位人事管理系统"));
+    window.show();
+    const QImage shot = window.centralWidget()->grab().toImage();
+    QVERIFY(!shot.isNull());
+    QCOMPARE(window.centralWidget()->size(), QSize(776, 547));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
