@@ -10,6 +10,8 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Rollback journal (SQLite's default), not WAL: between two statements the file alone is the
@@ -227,6 +229,10 @@ Status create(const QString& path)
     if (!temporary.rename(target.absoluteFilePath()))
         return Status::failure(QStringLiteral("文件“%1”已经存在，或无法写入，不会覆盖它。").arg(target.absoluteFilePath()));
     temporary.setAutoRemove(false);
+    // A temporary file is private to its owner; the database gets the usual mode for new files.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(target.absoluteFilePath()).constData(), 0666 & ~mask);
     return Status::success();
 }
 

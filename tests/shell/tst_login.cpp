@@ -11,6 +11,7 @@
 #include "Typing.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
@@ -204,7 +205,14 @@ void TestLogin::layoutAndAccessibleNames()
     QCOMPARE(login.Text2->accessibleName(), login.Label2->text());
     QCOMPARE(login.Text1->byteLimit(), 0);
     QVERIFY(!login.Command1->isDefault());
-    QCOMPARE(login.Command1->nextInFocusChain(), static_cast<QWidget*>(login.Text1));
+    login.show();
+    QApplication::setActiveWindow(&login);
+    QVERIFY(QTest::qWaitForWindowActive(&login));
+    QCOMPARE(QApplication::focusWidget(), login.Command1);
+    QTest::keyClick(login.Command1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(login.Text1));
+    QTest::keyClick(login.Text1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(login.Text2));
 }
 
 QTEST_MAIN(TestLogin)

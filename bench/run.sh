@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the benchmarks if needed, makes the test databases once, then runs every benchmark and
+# prints each figure beside its baseline. Settings: BUILD_DIR (default build/), BENCH_DATA
+# (default /tmp/personnel-bench), EMPLOYEES, WAGES, TRAINING; FRESH=1 makes the databases again.
+set -u
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${BUILD_DIR:-$ROOT/build}
+DATA=${BENCH_DATA:-/tmp/personnel-bench}
+EMPLOYEES=${EMPLOYEES:-100000}
+WAGES=${WAGES:-1000000}
+TRAINING=${TRAINING:-200000}
+BIN=$BUILD/bin
+
+[ -f "$BUILD/CMakeCache.txt" ] || cmake -S "$ROOT" -B "$BUILD" >/dev/null || exit 1
+# Only the bench-* executables (and what they link), so that work in progress elsewhere cannot stop them.
+targets=$(cmake --build "$BUILD" --target help 2>/dev/null | sed -n 's/^\.\.\. \(bench-[A-Za-z0-9_-]*\).*/\1/p')
+[ -n "$targets" ] || targets=all
+cmake --build "$BUILD" -j"$(nproc)" --target $targets >"$BUILD/bench-build.log" 2>&1 \
+    || { tail -30 "$BUILD/bench-build.log" >&2; echo "build failed, see $BUILD/bench-build.log" >&2; exit 1; }
+command -v sqlite3 >/dev/null || echo "note: the baselines need the sqlite3 shell (Debian package sqlite3)" >&2
+
+# database FILE ARGS...: generated once and kept; bench-generate never writes over a file.
+database() {
+    local file=$1; shift
+    if [ "${FRESH:-0}" = 1 ] || [ ! -f "$file" ]; then
+        mkdir -p "$(dirname "$file")" && rm -f "$file" "$file.part"
+        "$BIN/bench-generate" "$file.part" "$@" && mv "$file.part" "$file" || exit 1
+    fi
+}
+
+failures=0
+# bench TITLE COMMAND [ARGS...]: one benchmark under a heading; a failure is counted and the rest still run.
+bench() {
+    local title=$1; shift
+    printf '\n== %s\n' "$title"
+    "$@" || { echo "!! failed (exit $?): $title"; failures=$((failures + 1)); }
+}
+
+DB=$DATA/e$EMPLOYEES-w$WAGES-t$TRAINING.mdb
+database "$DB" --employees "$EMPLOYEES" --wages "$WAGES" --training "$TRAINING"
+ONE=E050000 # an employee in the middle of the generated numbers
+
+# ---- benchmarks, one line each ----------------------------------------------------------------
+bench "bound view: every employee"             "$BIN/bench-boundview" "$DB" "select * from mang"
+bench "bound view: every wage row"             "$BIN/bench-boundview" "$DB" "select * from gz"
+bench "bound view: wage records grid"          "$BIN/bench-boundview" "$DB" "select 编号,员工编号,补贴,底薪,房贴,加班费,奖金,住房公积金,养老金,医疗保险,所得税,计发时间 from gz"
+bench "bound view: every training record"      "$BIN/bench-boundview" "$DB" "select * from zgjlcj"
+bench "bound view: one employee's wage rows"   "$BIN/bench-boundview" "$DB" "select * from gz where 员工编号 = ?" --param "$ONE"
+bench "bound view: wage query on one employee" "$BIN/bench-boundview" "$DB" "select * from gztj where 员工编号 = ?" --param "$ONE"
+bench "bound view: one employee's training"    "$BIN/bench-boundview" "$DB" "select * from zgjlcj where 员工编号 = ?" --param "$ONE"
+
+echo
+[ "$failures" -eq 0 ] && echo "all benchmarks ran" || echo "$failures benchmark(s) failed"
+exit $(( failures > 0 ))

@@ -1,0 +1,351 @@
+// personnel-admin: creating a database with its first account, adding accounts, setting passwords.
+#include "AdminCommands.h"
+#include "Connection.h"
+#include "DatabaseLocation.h"
+#include "PasswordRecord.h"
+#include "Schema.h"
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Answers the tool's questions from a list, as a person at a terminal or a script would.
+class ScriptedConsole : public Console {
+public:
+    ScriptedConsole(const QStringList& answers, bool interactive)
+        : m_answers(answers)
+        , m_interactive(interactive)
+    {
+    }
+    bool isInteractive() const override { return m_interactive; }
+    std::optional<QString> readLine(const QString& prompt) override { return next(prompt); }
+    std::optional<QString> readHidden(const QString& prompt) override { return next(prompt); }
+    void info(const QString& message) override { output += message + '\n'; }
+    void error(const QString& message) override { output += message + '\n'; }
+
+    QString output; // everything the tool said, prompts included
+    int asked = 0;
+
+private:
+    std::optional<QString> next(const QString& prompt)
+    {
+        output += prompt;
+        ++asked;
+        if (m_answers.isEmpty())
+            return std::nullopt;
+        return m_answers.takeFirst();
+    }
+    QStringList m_answers;
+    bool m_interactive;
+};
+
+using Accounts = QList<QPair<QString, QString>>; // name, password that must verify
+
+QList<QPair<QString, QString>> storedAccounts(const QString& path)
+{
+    QList<QPair<QString, QString>> rows;
+    Connection connection;
+    if (!connection.openFile(path))
+        return rows;
+    QSqlQuery query(connection.database());
+    query.exec("SELECT \"user\", pass FROM [user] ORDER BY rowid");
+    while (query.next())
+        rows.append({ query.value(0).toString(), query.value(1).toString() });
+    return rows;
+}
+
+// Every stored row named exactly like an expected account holds a record its password verifies,
+// and no row is unexpected.
+void verifyAccounts(const QString& path, const Accounts& expected)
+{
+    const auto rows = storedAccounts(path);
+    QCOMPARE(rows.size(), expected.size());
+    for (const auto& row : rows) {
+        auto it = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == row.first; });
+        QVERIFY2(it != expected.end(), qPrintable("unexpected account " + row.first));
+        QVERIFY2(PasswordRecord::matches(row.second, it->second), qPrintable("password of " + row.first));
+        QVERIFY(!PasswordRecord::matches(row.second, it->second + "x"));
+    }
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestAdminTool : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parseArguments_data();
+    void parseArguments();
+    void create_data();
+    void create();
+    void createRefusesExistingFile_data();
+    void createRefusesExistingFile();
+    void accounts_data();
+    void accounts();
+    void realBinary();
+};
+
+void TestAdminTool::parseArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode"); // of run() on a console that answers nothing
+    QTest::addColumn<QString>("operand");
+    QTest::addColumn<QString>("value"); // --user or --db
+
+    QTest::newRow("no arguments") << QStringList {} << 1 << "" << "";
+    QTest::newRow("help") << QStringList { "--help" } << 0 << "" << "";
+    QTest::newRow("help after command") << QStringList { "passwd", "-h" } << 0 << "" << "";
+    QTest::newRow("unknown command") << QStringList { "drop" } << 1 << "" << "";
+    QTest::newRow("user value missing") << QStringList { "create", "--user" } << 1 << "" << "";
+    QTest::newRow("user twice") << QStringList { "create", "--user", "a", "--user=b" } << 1 << "" << "";
+    QTest::newRow("two folders") << QStringList { "create", "a", "b" } << 1 << "" << "";
+    QTest::newRow("db is not an option of create") << QStringList { "create", "--db", "x" } << 1 << "" << "";
+    QTest::newRow("user is not an option of add-user") << QStringList { "add-user", "--user", "x", "bob" } << 1 << ""
+                                                       << "";
+    QTest::newRow("add-user without name") << QStringList { "add-user", "--db", "x.mdb" } << 1 << "" << "";
+    QTest::newRow("empty db") << QStringList { "passwd", "--db=", "bob" } << 1 << "" << "";
+    QTest::newRow("passwd with db") << QStringList { "passwd", "--db", "/nonexistent/m.mdb", "bob" } << 2 << "bob"
+                                    << "/nonexistent/m.mdb";
+    QTest::newRow("db with equals") << QStringList { "add-user", "--db=/nonexistent/m.mdb", "Bob" } << 2 << "Bob"
+                                    << "/nonexistent/m.mdb";
+    QTest::newRow("name after --") << QStringList { "add-user", "--db", "/nonexistent/m.mdb", "--", "-bob" } << 2
+                                   << "-bob" << "/nonexistent/m.mdb";
+    QTest::newRow("create with user and folder") << QStringList { "create", "--user=张三", "/nonexistent" } << 2
+                                                 << "/nonexistent" << "张三";
+}
+
+void TestAdminTool::parseArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, operand);
+    QFETCH(QString, value);
+
+    const Admin::Invocation parsed = Admin::parseArguments(arguments);
+    if (exitCode == 2) {
+        QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
+        QCOMPARE(parsed.operand, operand);
+        QCOMPARE(parsed.command == Admin::Command::Create ? parsed.user : parsed.database, value);
+    }
+    ScriptedConsole console({}, false);
+    QCOMPARE(Admin::run(arguments, console), exitCode);
+    QCOMPARE(console.asked, 0); // nothing is asked before the arguments and the file are right
+    if (exitCode != 2)
+        QVERIFY(console.output.contains("personnel-admin create"));
+}
+
+void TestAdminTool::create_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("interactive");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+
+    QTest::newRow("user given, password piped") << QStringList { "--user", "admin" } << QStringList { "Ku7-秘密 pw" }
+                                                << false << 0 << "admin" << "Ku7-秘密 pw";
+    QTest::newRow("name asked, password typed twice") << QStringList {} << QStringList { "张三", "Ku7#x", "Ku7#x" }
+                                                      << true << 0 << "张三" << "Ku7#x";
+    QTest::newRow("name and password piped") << QStringList {} << QStringList { "clerk", "Ku7#y" } << false << 0
+                                             << "clerk" << "Ku7#y";
+    QTest::newRow("quotes in name and password") << QStringList { "--user=O'Brien \"Jr\"" }
+                                                 << QStringList { "it's \"Ku7\"; --" } << false << 0
+                                                 << "O'Brien \"Jr\"" << "it's \"Ku7\"; --";
+    QTest::newRow("empty password allowed") << QStringList { "--user", "temp" } << QStringList { "" } << false << 0
+                                            << "temp" << "";
+    QTest::newRow("typed passwords differ") << QStringList { "--user", "admin" } << QStringList { "Ku7#a", "Ku7#b" }
+                                            << true << 1 << "" << "Ku7#a";
+    QTest::newRow("second password missing") << QStringList { "--user", "admin" } << QStringList { "Ku7#a" } << true
+                                             << 1 << "" << "Ku7#a";
+    QTest::newRow("no password") << QStringList { "--user", "admin" } << QStringList {} << false << 1 << "" << "";
+    QTest::newRow("no name") << QStringList {} << QStringList {} << false << 1 << "" << "";
+    QTest::newRow("blank name") << QStringList { "--user", "  " } << QStringList { "Ku7#a" } << false << 1 << ""
+                                << "Ku7#a";
+}
+
+void TestAdminTool::create()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, interactive);
+    QFETCH(int, exitCode);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ScriptedConsole console(answers, interactive);
+    QCOMPARE(Admin::run(QStringList { "create" } + options + QStringList { dir.path() }, console), exitCode);
+
+    const QString path = QDir(dir.path()).filePath("mang.mdb");
+    if (exitCode != 0) {
+        QVERIFY2(QDir(dir.path()).isEmpty(), "a failed create leaves nothing behind");
+    } else {
+        verifyAccounts(path, { { user, password } });
+        Connection check; // a complete database of ours, not just a table of accounts
+        QVERIFY(check.openFile(path));
+    }
+    if (!password.isEmpty())
+        QVERIFY(!console.output.contains(password));
+}
+
+void TestAdminTool::createRefusesExistingFile_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: a database of ours with one account
+
+    QTest::newRow("our database") << QByteArray();
+    QTest::newRow("foreign file") << QByteArray("Standard Jet DB\0\1\2\3 not ours", 28);
+    QTest::newRow("empty file") << QByteArray("");
+}
+
+void TestAdminTool::createRefusesExistingFile()
+{
+    QFETCH(QByteArray, content);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = QDir(dir.path()).filePath("mang.mdb");
+    if (content.isNull()) {
+        QVERIFY(Schema::createDatabase(path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const QByteArray before = fileBytes(path);
+
+    // The default folder is the program's own.
+    DatabaseLocation::setProgramFolderForTesting(dir.path());
+    ScriptedConsole console({ "Ku7#z" }, false);
+    const int exitCode = Admin::run({ "create", "--user", "admin" }, console);
+    DatabaseLocation::setProgramFolderForTesting({});
+
+    QCOMPARE(exitCode, 2);
+    QCOMPARE(console.asked, 0);
+    QVERIFY(console.output.contains(path));
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList { "mang.mdb" });
+}
+
+void TestAdminTool::accounts_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("interactive");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<Accounts>("after");
+
+    // The database starts with two rows named O'Neil in different case, Müller and other.
+    const Accounts unchanged = { { "O'Neil", "old1" }, { "O'NEIL", "old2" }, { "Müller", "old3" }, { "other", "keep" } };
+    auto with = [&](const Accounts& changes, const Accounts& added = {}) {
+        Accounts result = unchanged;
+        for (auto& account : result)
+            for (const auto& change : changes)
+                if (account.first == change.first)
+                    account.second = change.second;
+        return result + added;
+    };
+
+    QTest::newRow("passwd sets every row of the name, case ignored")
+        << QStringList { "passwd", "o'neil" } << QStringList { "Ku7#n" } << false << 0
+        << with({ { "O'Neil", "Ku7#n" }, { "O'NEIL", "Ku7#n" } });
+    QTest::newRow("passwd typed twice") << QStringList { "passwd", "OTHER" } << QStringList { "Ku7#n", "Ku7#n" } << true
+                                        << 0 << with({ { "other", "Ku7#n" } });
+    QTest::newRow("passwd non-ASCII case") << QStringList { "passwd", "MÜLLER" } << QStringList { "Ku7#n" } << false
+                                           << 0 << with({ { "Müller", "Ku7#n" } });
+    QTest::newRow("passwd typed differently") << QStringList { "passwd", "other" } << QStringList { "Ku7#n", "Ku7#m" }
+                                              << true << 1 << unchanged;
+    QTest::newRow("passwd unknown name") << QStringList { "passwd", "nobody" } << QStringList { "Ku7#n" } << false << 2
+                                         << unchanged;
+    QTest::newRow("passwd name is not a pattern") << QStringList { "passwd", "%" } << QStringList { "Ku7#n" } << false
+                                                  << 2 << unchanged;
+    QTest::newRow("add-user") << QStringList { "add-user", "张三" } << QStringList { "Ku7#n" } << false << 0
+                              << with({}, { { "张三", "Ku7#n" } });
+    QTest::newRow("add-user with quotes") << QStringList { "add-user", "a\"b'c" } << QStringList { "Ku7#n" } << false
+                                          << 0 << with({}, { { "a\"b'c", "Ku7#n" } });
+    QTest::newRow("add-user existing in other case") << QStringList { "add-user", "OTHER" } << QStringList { "Ku7#n" }
+                                                     << false << 2 << unchanged;
+    QTest::newRow("add-user existing, non-ASCII case") << QStringList { "add-user", "MÜLLER" }
+                                                       << QStringList { "Ku7#n" } << false << 2 << unchanged;
+    QTest::newRow("add-user on a missing file") << QStringList { "add-user", "--db", "missing.mdb", "bob" }
+                                                << QStringList { "Ku7#n" } << false << 2 << unchanged;
+}
+
+void TestAdminTool::accounts()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, interactive);
+    QFETCH(int, exitCode);
+    QFETCH(Accounts, after);
+
+    TestDatabase db; // also the program folder, so the default --db is this file
+    QVERIFY(db.isValid());
+    // Plain-text passwords, as left from before hashing: passwd must replace them by hashes.
+    for (const auto& [name, password] : { std::pair { "O'Neil", "old1" }, std::pair { "O'NEIL", "old2" },
+                                          std::pair { "Müller", "old3" }, std::pair { "other", "keep" } })
+        QVERIFY(db.exec("INSERT INTO [user] (\"user\", pass) VALUES (?, ?)", { QString(name), QString(password) }));
+
+    ScriptedConsole console(answers, interactive);
+    QCOMPARE(Admin::run(arguments, console), exitCode);
+    verifyAccounts(db.path(), after);
+    for (const auto& account : storedAccounts(db.path()))
+        QVERIFY(!console.output.contains(account.second));
+    for (const QString& answer : answers)
+        QVERIFY(!console.output.contains(answer));
+    QVERIFY(!QFile::exists(QDir(db.folder()).filePath("missing.mdb")));
+}
+
+void TestAdminTool::realBinary()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = QDir(dir.path()).filePath("mang.mdb");
+    const QByteArray password = "Ku7-终端-pw";
+
+    auto runTool = [&](const QStringList& arguments, const QByteArray& input, QByteArray* out) {
+        QProcess process;
+        process.start(ADMIN_TOOL_PATH, arguments);
+        if (!process.waitForStarted())
+            return -1;
+        process.write(input);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(60000))
+            return -1;
+        *out = process.readAllStandardOutput() + process.readAllStandardError();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    };
+
+    QByteArray output;
+    QCOMPARE(runTool({ "create", "--user", "admin", dir.path() }, password + "\n", &output), 0);
+    QVERIFY(!output.contains(password));
+    verifyAccounts(path, { { "admin", QString::fromUtf8(password) } });
+    const QByteArray created = fileBytes(path);
+
+    QCOMPARE(runTool({ "create", "--user", "admin", dir.path() }, password + "\n", &output), 2);
+    QVERIFY(output.contains("mang.mdb"));
+    QCOMPARE(fileBytes(path), created);
+
+    QCOMPARE(runTool({ "add-user", "--db", path, "clerk" }, "Ku7#c\r\n", &output), 0);
+    QVERIFY(!output.contains("Ku7#c"));
+    verifyAccounts(path, { { "admin", QString::fromUtf8(password) }, { "clerk", "Ku7#c" } });
+
+    QCOMPARE(runTool({}, {}, &output), 1);
+    QVERIFY(output.contains("passwd"));
+}
+
+QTEST_GUILESS_MAIN(TestAdminTool)
+#include "tst_admintool.moc"

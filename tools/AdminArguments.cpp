@@ -1,0 +1,118 @@
+#include "AdminArguments.h"
+
+#include <QList>
+
+#include <algorithm>
+
+namespace Admin {
+
+namespace {
+
+struct OptionSpec {
+    QString name;
+    QString* value;
+    bool* present;
+};
+
+} // namespace
+
+Invocation parseArguments(const QStringList& arguments)
+{
+    Invocation result;
+    if (arguments.isEmpty())
+        return result;
+    const QString& name = arguments.first();
+    if (name == "--help" || name == "-h" || name == "help") {
+        result.helpAsked = true;
+        return result;
+    }
+    if (name == "create")
+        result.command = Command::Create;
+    else if (name == "add-user")
+        result.command = Command::AddUser;
+    else if (name == "passwd")
+        result.command = Command::Passwd;
+    else {
+        result.error = QStringLiteral("未知的命令“%1”。").arg(name);
+        return result;
+    }
+
+    bool hasDatabase = false;
+    QList<OptionSpec> options;
+    if (result.command == Command::Create)
+        options.append({ "--user", &result.user, &result.hasUser });
+    else
+        options.append({ "--db", &result.database, &hasDatabase });
+
+    bool optionsEnded = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (!optionsEnded && (argument == "--help" || argument == "-h")) {
+            result = Invocation();
+            result.helpAsked = true;
+            return result;
+        }
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && argument.startsWith('-') && argument.size() > 1) {
+            const QString key = argument.section('=', 0, 0);
+            auto spec = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == key; });
+            if (spec == options.end()) {
+                result.error = QStringLiteral("命令 %1 不认识选项“%2”。").arg(name, key);
+                return result;
+            }
+            if (*spec->present) {
+                result.error = QStringLiteral("选项 %1 只能给一次。").arg(key);
+                return result;
+            }
+            if (argument.contains('=')) {
+                *spec->value = argument.section('=', 1);
+            } else if (i + 1 < arguments.size()) {
+                *spec->value = arguments.at(++i);
+            } else {
+                result.error = QStringLiteral("选项 %1 后面缺少值。").arg(key);
+                return result;
+            }
+            *spec->present = true;
+            continue;
+        }
+        if (result.hasOperand) {
+            result.error = QStringLiteral("多余的参数“%1”。").arg(argument);
+            return result;
+        }
+        result.operand = argument;
+        result.hasOperand = true;
+    }
+
+    if (hasDatabase && result.database.isEmpty())
+        result.error = QStringLiteral("--db 后面的文件名是空的。");
+    else if (result.command != Command::Create && !result.hasOperand)
+        result.error = QStringLiteral("命令 %1 需要一个用户名。").arg(name);
+    return result;
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "用法 / Usage:\n"
+        "  personnel-admin create [--user 用户名] [文件夹]\n"
+        "      在文件夹中建立新的数据库 mang.mdb 和它的第一个账户；文件已存在时不做任何事。\n"
+        "      Create FOLDER/mang.mdb with its first account; never over an existing file.\n"
+        "  personnel-admin add-user [--db 文件] 用户名\n"
+        "      添加账户（已有同名账户时拒绝，不区分大小写）。\n"
+        "      Add an account (refused if the name exists, ignoring letter case).\n"
+        "  personnel-admin passwd [--db 文件] 用户名\n"
+        "      设定账户的密码（同名的每个账户，不区分大小写）。\n"
+        "      Set the password of an account (every row with that name).\n"
+        "  personnel-admin --help\n"
+        "\n"
+        "文件夹默认为本程序所在的文件夹；--db 默认为那里的 mang.mdb。\n"
+        "FOLDER defaults to this program's folder; --db to mang.mdb there.\n"
+        "密码在终端上不回显地输入两次；标准输入不是终端时，从标准输入读一行。\n"
+        "On a terminal the password is typed twice without echo; otherwise one line is read from standard input.\n"
+        "退出码 / exit codes: 0 成功 ok, 1 用法或输入错误 usage or input error, 2 数据库或文件错误 data or file error.");
+}
+
+} // namespace Admin

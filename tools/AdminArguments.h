@@ -1,0 +1,26 @@
+#pragma once
+// The command line of personnel-admin, parsed without touching anything.
+#include <QString>
+#include <QStringList>
+
+namespace Admin {
+
+enum class Command { Help, Create, AddUser, Passwd };
+
+struct Invocation {
+    Command command = Command::Help;
+    bool helpAsked = false; // --help, as against no arguments at all
+    QString user; // create --user
+    bool hasUser = false;
+    QString database; // --db, empty for the default
+    QString operand; // create: the folder; add-user, passwd: the account name
+    bool hasOperand = false;
+    QString error; // a usage error; the command is not run
+};
+
+// arguments without the program name
+Invocation parseArguments(const QStringList& arguments);
+
+QString usageText();
+
+} // namespace Admin

@@ -1,0 +1,336 @@
+#include "AdminCommands.h"
+
+#include "Connection.h"
+#include "DatabaseLocation.h"
+#include "PasswordRecord.h"
+#include "Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <optional>
+
+namespace Admin {
+
+namespace {
+
+struct Account {
+    qint64 rowid;
+    QString name;
+};
+
+QString databasePath(const QString& given)
+{
+    return given.isEmpty() ? DatabaseLocation::inProgramFolder(DatabaseLocation::kDatabaseFileName)
+                           : QFileInfo(given).absoluteFilePath();
+}
+
+// Names are kept exactly as given, as the login compares them untrimmed; only what nobody can
+// type into the login box is refused.
+QString nameProblem(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("用户名不能为空。");
+    for (QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("用户名里不能有控制字符（如换行）。");
+    return {};
+}
+
+std::optional<QString> askName(Console& console)
+{
+    std::optional<QString> name = console.readLine(QStringLiteral("第一个账户的用户名："));
+    if (!name)
+        console.error(QStringLiteral("没有读到用户名。"));
+    return name;
+}
+
+// On a terminal the password is typed twice, unseen; a script gives it as one line.
+std::optional<QString> askNewPassword(Console& console, const QString& name)
+{
+    std::optional<QString> first = console.readHidden(QStringLiteral("账户“%1”的新密码：").arg(name));
+    if (!first) {
+        console.error(QStringLiteral("没有读到密码。"));
+        return std::nullopt;
+    }
+    if (console.isInteractive()) {
+        std::optional<QString> second = console.readHidden(QStringLiteral("再输入一次新密码："));
+        if (!second || *second != *first) {
+            console.error(QStringLiteral("两次输入的密码不一致，什么也没有改。"));
+            return std::nullopt;
+        }
+    }
+    if (first->isEmpty())
+        console.error(QStringLiteral("警告：密码是空的，任何人都能用这个账户登录。"));
+    return first;
+}
+
+std::optional<QString> hashOf(const QString& password, Console& console)
+{
+    const QString record = PasswordRecord::hash(password);
+    if (record.isEmpty()) {
+        console.error(QStringLiteral("无法计算密码的散列值（内存不足？），什么也没有改。"));
+        return std::nullopt;
+    }
+    return record;
+}
+
+QString sqlError(const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+// Every account whose name equals name, letter case ignored (beyond what the database's own
+// comparison folds, so that no two accounts differ only in case).
+bool findAccounts(QSqlDatabase& db, const QString& name, QList<Account>* found, QString* problem)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT rowid, \"user\" FROM [user]"))) {
+        *problem = sqlError(query);
+        return false;
+    }
+    while (query.next()) {
+        const QString stored = query.value(1).toString();
+        if (stored.compare(name, Qt::CaseInsensitive) == 0)
+            found->append({ query.value(0).toLongLong(), stored });
+    }
+    return true;
+}
+
+// Writes under SQLite's write lock from the start, so that the check and the write see the same rows.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(QSqlDatabase& db)
+        : m_db(db)
+    {
+        QSqlQuery query(m_db);
+        m_open = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!m_open)
+            m_error = sqlError(query);
+    }
+    ~WriteTransaction()
+    {
+        if (m_open)
+            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    }
+    bool isOpen() const { return m_open; }
+    const QString& error() const { return m_error; }
+    bool commit()
+    {
+        QSqlQuery query(m_db);
+        if (!query.exec(QStringLiteral("COMMIT"))) {
+            m_error = sqlError(query);
+            return false;
+        }
+        m_open = false;
+        return true;
+    }
+
+private:
+    QSqlDatabase& m_db;
+    bool m_open = false;
+    QString m_error;
+};
+
+Status insertAccount(QSqlDatabase& db, const QString& name, const QString& record, bool refuseExisting)
+{
+    WriteTransaction transaction(db);
+    if (!transaction.isOpen())
+        return Status::failure(transaction.error());
+    if (refuseExisting) {
+        QList<Account> existing;
+        QString problem;
+        if (!findAccounts(db, name, &existing, &problem))
+            return Status::failure(problem);
+        if (!existing.isEmpty())
+            return Status::failure(QStringLiteral("已经有名为“%1”的账户。").arg(existing.first().name));
+    }
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO [user] (\"user\", pass) VALUES (?, ?)"));
+    insert.addBindValue(name);
+    insert.addBindValue(record);
+    if (!insert.exec())
+        return Status::failure(sqlError(insert));
+    insert.finish();
+    if (!transaction.commit())
+        return Status::failure(transaction.error());
+    return Status::success();
+}
+
+} // namespace
+
+int createDatabase(const QString& folder, const QString& user, bool hasUser, Console& console)
+{
+    const QString folderPath = folder.isEmpty() ? DatabaseLocation::programFolder() : folder;
+    const QFileInfo folderInfo(folderPath);
+    if (!folderInfo.isDir()) {
+        console.error((folderInfo.exists() ? QStringLiteral("“%1”不是文件夹。") : QStringLiteral("文件夹“%1”不存在。"))
+                          .arg(folderInfo.absoluteFilePath()));
+        return ExitData;
+    }
+    const QString path = QDir(folderInfo.absoluteFilePath()).absoluteFilePath(DatabaseLocation::kDatabaseFileName);
+    // Asked before any question, so that nobody types a password for nothing.
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        console.error(QStringLiteral("文件“%1”已经存在，不会覆盖它。").arg(path));
+        return ExitData;
+    }
+
+    QString name = user;
+    if (!hasUser) {
+        std::optional<QString> typed = askName(console);
+        if (!typed)
+            return ExitUsage;
+        name = *typed;
+    }
+    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+        console.error(problem);
+        return ExitUsage;
+    }
+    const std::optional<QString> password = askNewPassword(console, name);
+    if (!password)
+        return ExitUsage;
+    const std::optional<QString> record = hashOf(*password, console);
+    if (!record)
+        return ExitData;
+
+    if (Status created = Schema::createDatabase(path); !created) {
+        console.error(created.description());
+        return ExitData;
+    }
+    // From here on the file is ours: without its account it is removed again.
+    Status stored = Status::success();
+    {
+        Connection connection;
+        stored = connection.openFile(path);
+        if (stored)
+            stored = insertAccount(connection.database(), name, *record, false);
+    }
+    if (!stored) {
+        QFile::remove(path);
+        console.error(QStringLiteral("无法在新数据库中建立账户，已删除“%1”：%2").arg(path, stored.description()));
+        return ExitData;
+    }
+    console.info(QStringLiteral("已建立数据库“%1”和账户“%2”。").arg(path, name));
+    return ExitOk;
+}
+
+int addUser(const QString& database, const QString& name, Console& console)
+{
+    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+        console.error(problem);
+        return ExitUsage;
+    }
+    const QString path = databasePath(database);
+    Connection connection;
+    if (Status opened = connection.openFile(path); !opened) {
+        console.error(opened.description());
+        return ExitData;
+    }
+    QList<Account> existing;
+    QString problem;
+    if (!findAccounts(connection.database(), name, &existing, &problem)) {
+        console.error(QStringLiteral("无法读取账户：%1").arg(problem));
+        return ExitData;
+    }
+    if (!existing.isEmpty()) {
+        console.error(QStringLiteral("已经有名为“%1”的账户，没有添加。要改它的密码请用 passwd。").arg(existing.first().name));
+        return ExitData;
+    }
+    const std::optional<QString> password = askNewPassword(console, name);
+    if (!password)
+        return ExitUsage;
+    const std::optional<QString> record = hashOf(*password, console);
+    if (!record)
+        return ExitData;
+    if (Status stored = insertAccount(connection.database(), name, *record, true); !stored) {
+        console.error(QStringLiteral("没有添加账户“%1”：%2").arg(name, stored.description()));
+        return ExitData;
+    }
+    console.info(QStringLiteral("已在“%1”中添加账户“%2”。").arg(path, name));
+    return ExitOk;
+}
+
+int setPassword(const QString& database, const QString& name, Console& console)
+{
+    const QString path = databasePath(database);
+    Connection connection;
+    if (Status opened = connection.openFile(path); !opened) {
+        console.error(opened.description());
+        return ExitData;
+    }
+    QSqlDatabase& db = connection.database();
+    QList<Account> accounts;
+    QString problem;
+    if (!findAccounts(db, name, &accounts, &problem)) {
+        console.error(QStringLiteral("无法读取账户：%1").arg(problem));
+        return ExitData;
+    }
+    if (accounts.isEmpty()) {
+        console.error(QStringLiteral("没有名为“%1”的账户。").arg(name));
+        return ExitData;
+    }
+    const std::optional<QString> password = askNewPassword(console, name);
+    if (!password)
+        return ExitUsage;
+    const std::optional<QString> record = hashOf(*password, console);
+    if (!record)
+        return ExitData;
+
+    WriteTransaction transaction(db);
+    accounts.clear();
+    if (!transaction.isOpen() || !findAccounts(db, name, &accounts, &problem)) {
+        console.error(QStringLiteral("没有改密码：%1").arg(transaction.isOpen() ? problem : transaction.error()));
+        return ExitData;
+    }
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral("UPDATE [user] SET pass = ? WHERE rowid = ?"));
+    for (const Account& account : accounts) {
+        update.addBindValue(*record);
+        update.addBindValue(account.rowid);
+        if (!update.exec()) {
+            console.error(QStringLiteral("没有改密码：%1").arg(sqlError(update)));
+            return ExitData;
+        }
+    }
+    update.finish();
+    if (accounts.isEmpty() || !transaction.commit()) {
+        console.error(accounts.isEmpty() ? QStringLiteral("账户“%1”已被删除，没有改密码。").arg(name)
+                                         : QStringLiteral("没有改密码：%1").arg(transaction.error()));
+        return ExitData;
+    }
+    console.info(QStringLiteral("已设定 %1 个名为“%2”的账户的密码。").arg(accounts.size()).arg(name));
+    return ExitOk;
+}
+
+int run(const QStringList& arguments, Console& console)
+{
+    const Invocation invocation = parseArguments(arguments);
+    if (!invocation.error.isEmpty()) {
+        console.error(invocation.error);
+        console.error(usageText());
+        return ExitUsage;
+    }
+    switch (invocation.command) {
+    case Command::Help:
+        if (invocation.helpAsked) {
+            console.info(usageText());
+            return ExitOk;
+        }
+        console.error(usageText());
+        return ExitUsage;
+    case Command::Create:
+        return createDatabase(invocation.operand, invocation.user, invocation.hasUser, console);
+    case Command::AddUser:
+        return addUser(invocation.database, invocation.operand, console);
+    case Command::Passwd:
+        return setPassword(invocation.database, invocation.operand, console);
+    }
+    return ExitUsage;
+}
+
+} // namespace Admin

@@ -1,0 +1,26 @@
+#pragma once
+// The commands of personnel-admin: a new database with its first account, more accounts, passwords.
+#include "AdminArguments.h"
+#include "Console.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Admin {
+
+enum ExitCode {
+    ExitOk = 0,
+    ExitUsage = 1, // a wrong command line or an answer we cannot take (passwords differ, empty name)
+    ExitData = 2, // the database or a file failed
+};
+
+// Parses the arguments (without the program name) and runs the command.
+int run(const QStringList& arguments, Console& console);
+
+// folder empty: the program's folder; user empty and !hasUser: asked on the console.
+int createDatabase(const QString& folder, const QString& user, bool hasUser, Console& console);
+// database empty: mang.mdb in the program's folder.
+int addUser(const QString& database, const QString& name, Console& console);
+int setPassword(const QString& database, const QString& name, Console& console);
+
+} // namespace Admin
