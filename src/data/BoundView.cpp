@@ -104,7 +104,11 @@ Status BoundView::readKeys(QVector<Key>* keys, QStringList* columns)
         columns->append(record.fieldName(i));
     query.finish();
 
-    if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(kKeyAlias, keyed)))
+    // Without an order of its own, a source lists its rows in key order (the order they were
+    // added), not in whatever order an index the planner happens to choose would give.
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QString order = orderBy.match(m_source).hasMatch() ? QString() : QStringLiteral(" ORDER BY %1").arg(kKeyAlias);
+    if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2)%3").arg(kKeyAlias, keyed, order)))
         return databaseFailure(QStringLiteral("无法读取数据"), query);
     for (const QVariant& p : m_parameters)
         query.addBindValue(p);
@@ -696,7 +700,7 @@ QVariant BoundView::headerData(int section, Qt::Orientation orientation, int rol
         return {};
     if (orientation == Qt::Horizontal)
         return section >= 0 && section < m_columns.size() ? m_columns.at(section) : QVariant();
-    return section + 1;
+    return QString(); // the grid's row selector carries no number
 }
 
 Qt::ItemFlags BoundView::flags(const QModelIndex& idx) const

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void closeDropsPendingEdits();
     void modelPassesTester();
     void gridEditOnOtherRowMovesFirst();
+    void rowsComeInTheOrderTheyWereAdded();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -290,6 +291,20 @@ void TestBoundView::gridEditOnOtherRowMovesFirst()
     QCOMPARE(m_db->scalar("SELECT 姓名 FROM mang WHERE 员工编号 = 'A1'").toString(), QString("甲"));
     QVERIFY(view.moveFirst().ok());
     QCOMPARE(m_db->scalar("SELECT 姓名 FROM mang WHERE 员工编号 = 'A3'").toString(), QString("丙"));
+}
+
+void TestBoundView::rowsComeInTheOrderTheyWereAdded()
+{
+    // An index on the employee number must not reorder a wage list that names only some columns.
+    for (const char* no : { "Z9", "A1", "M5" })
+        m_db->exec("INSERT INTO gz (员工编号) VALUES (?)", { no });
+    BoundView view(ConnectionStrings::kWageGrid);
+    view.setRecordSource("select 编号,员工编号 from gz");
+    QVERIFY(view.refresh().ok());
+    QStringList order;
+    for (int row = 0; row < view.rows(); ++row)
+        order << view.text(row, 1);
+    QCOMPARE(order, (QStringList { "Z9", "A1", "M5" }));
 }
 
 QTEST_GUILESS_MAIN(TestBoundView)
