@@ -1,0 +1,37 @@
+#pragma once
+// Employee list: pick an employee to change in the record form, or to delete.
+#include <QWidget>
+
+class BoundView;
+class DataGrid;
+class QLabel;
+class QPushButton;
+class TextBox;
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    Form1();
+
+    // The menu's "修改信息": the list with "修改" shown and "删除" hidden.
+    static void showForModify();
+    // The menu's "删除员工": the list with "删除" shown and "修改" hidden.
+    static void showForDelete();
+    // Reads the rows again when the list is open (after the record form stored changes).
+    static void refreshIfOpen();
+
+private:
+    static Form1* load();
+
+    void onCommand2Clicked();
+    void onCommand1Clicked();
+    void onCommand10Clicked();
+
+    BoundView* Adodc1;
+    QLabel* Label3;
+    DataGrid* DataGrid1;
+    TextBox* Text1;
+    QPushButton* Command2;
+    QPushButton* Command1;
+    QPushButton* Command10;
+};

@@ -1,0 +1,266 @@
+// Employee record form: enter, change and delete employees.
+#include "Form2.h"
+
+#include "BoundView.h"
+#include "ComboBox.h"
+#include "ConnectionStrings.h"
+#include "Form1.h"
+#include "Messages.h"
+#include "NavigationBar.h"
+#include "ScreenRegistry.h"
+#include "Steps.h"
+#include "TextArea.h"
+#include "TextBox.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QString kCheckTitle = QStringLiteral("提示");
+const QString kDefaultDate = QStringLiteral("1990-01-01");
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+
+QString boxText(QWidget* box)
+{
+    if (auto* text = qobject_cast<TextBox*>(box))
+        return text->text();
+    return static_cast<ComboBox*>(box)->text();
+}
+
+void setBoxText(QWidget* box, const QString& value)
+{
+    if (auto* text = qobject_cast<TextBox*>(box))
+        text->setText(value);
+    else
+        static_cast<ComboBox*>(box)->setText(value);
+}
+
+} // namespace
+
+Form2::Form2()
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("人事信息表"));
+    setClientSizeInTwips(this, 9165, 7215);
+
+    Adodc1 = new BoundView(ConnectionStrings::kBoundView, this);
+    Adodc1->setObjectName(QStringLiteral("Adodc1"));
+    Adodc1->setRecordSource(QStringLiteral("select * from mang"));
+    Adodc2 = new BoundView(ConnectionStrings::kBoundView, this);
+    Adodc2->setObjectName(QStringLiteral("Adodc2"));
+    Adodc2->setRecordSource(QStringLiteral("dep"));
+    Adodc3 = new BoundView(ConnectionStrings::kBoundView, this);
+    Adodc3->setObjectName(QStringLiteral("Adodc3"));
+    Adodc3->setRecordSource(QStringLiteral("func"));
+    runSkippingFailures({ [this] { return Adodc1->refresh(); }, [this] { return Adodc2->refresh(); },
+        [this] { return Adodc3->refresh(); } });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 4, 6, 6);
+    column->setSpacing(4);
+    buildFrames(this, column);
+
+    m_navigation = new NavigationBar(QStringLiteral("Adodc1"), Adodc1, this);
+    m_navigation->setCaption(QStringLiteral("浏览"));
+    Command2 = new QPushButton(QStringLiteral("增加"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command4 = new QPushButton(QStringLiteral("保存"), this);
+    Command4->setObjectName(QStringLiteral("Command4"));
+    Command3 = new QPushButton(QStringLiteral("删除"), this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command1 = new QPushButton(QStringLiteral("放弃"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    buttons->addWidget(m_navigation, 1);
+    buttons->addSpacing(12);
+    for (QPushButton* button : { Command2, Command4, Command3, Command1 })
+        buttons->addWidget(button);
+    column->addLayout(buttons);
+
+    // Load: the fixed lists, with nothing chosen until a row or the user chooses.
+    Combo1->addItems({ QStringLiteral("男"), QStringLiteral("女") });
+    Combo1->setCurrentIndex(-1);
+    Combo4->addItems({ QStringLiteral("小学"), QStringLiteral("初中"), QStringLiteral("高中"),
+        QStringLiteral("大专"), QStringLiteral("本科"), QStringLiteral("硕士"), QStringLiteral("博士"),
+        QStringLiteral("博士后") });
+    Combo4->setCurrentIndex(-1);
+    bindRecord(Adodc1, Adodc2, Adodc3);
+    Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
+
+    connect(Command2, &QPushButton::clicked, this, &Form2::onCommand2Clicked);
+    connect(Command4, &QPushButton::clicked, this, &Form2::onCommand4Clicked);
+    connect(Command3, &QPushButton::clicked, this, &Form2::onCommand3Clicked);
+    connect(Command1, &QPushButton::clicked, this, &Form2::onCommand1Clicked);
+    connect(Adodc1, &BoundView::currentChanged, this, &Form2::onAdodc1MoveComplete);
+    connect(Text3, &QLineEdit::textChanged, this, &Form2::onText3Change);
+    connect(Text5, &QLineEdit::textChanged, this, &Form2::onText5Change);
+    connect(Combo1, &QComboBox::currentTextChanged, this, &Form2::onCombo1Change);
+    connect(Combo4, &QComboBox::currentTextChanged, this, &Form2::onCombo4Change);
+}
+
+void Form2::showForNewEmployee()
+{
+    Form2* form = ScreenRegistry::show<Form2>();
+    // The new row first, so that the emptied and defaulted boxes belong to the new employee
+    // and never to the row the form stood on.
+    if (!form->startNewRow())
+        return;
+    form->Text3->setText(QString());
+    form->Text5->setText(QString());
+    form->Combo1->setText(QString());
+    form->Combo4->setText(QString());
+}
+
+void Form2::showOnEmployee(const QString& employeeNo)
+{
+    Form2* form = ScreenRegistry::show<Form2>();
+    form->Adodc1->setRecordSource(QStringLiteral("select * from mang where 员工编号 = ?"), { employeeNo });
+    runSkippingFailures({ [form] { return form->Adodc1->refresh(); } });
+}
+
+bool Form2::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        onFormActivate();
+    return QWidget::event(event);
+}
+
+void Form2::closeEvent(QCloseEvent* event)
+{
+    onFormUnload();
+    QWidget::closeEvent(event);
+}
+
+// Activation runs after whoever opened the form has finished, so an emptied box is filled here.
+void Form2::onFormActivate()
+{
+    fillDefault(Text3, QStringLiteral("出生日期"), kDefaultDate);
+    fillDefault(Text5, QStringLiteral("到岗时间"), kDefaultDate);
+    fillDefault(Combo1, QStringLiteral("性别"), QStringLiteral("男"));
+    fillDefault(Combo4, QStringLiteral("最高学历"), QStringLiteral("大专"));
+}
+
+void Form2::onFormUnload() { Form1::refreshIfOpen(); }
+
+void Form2::onCommand2Clicked() { startNewRow(); }
+
+void Form2::onCommand4Clicked()
+{
+    if (!employeeNoIsValid())
+        return;
+    // A refused store keeps the row and everything typed, and says why.
+    if (const Status stored = Adodc1->update(); !stored) {
+        reportStoreFailure(stored);
+        return;
+    }
+    m_defaulted.clear();
+    runSkippingFailures({ [this] { return Adodc1->refresh(); }, [this] { return Adodc1->addNew(); } });
+}
+
+void Form2::onCommand3Clicked()
+{
+    runSkippingFailures({ [this] { return Adodc1->deleteCurrent(); } });
+}
+
+void Form2::onCommand1Clicked() { close(); }
+
+// Leaving a row stores what the user typed, under the same checks as "保存"; values that only
+// the activation defaults put there are stored by "保存" alone.
+bool Form2::onAdodc1WillMove()
+{
+    QStringList typed = Adodc1->pendingColumns(Adodc1->currentRow());
+    for (auto it = m_defaulted.constBegin(); it != m_defaulted.constEnd(); ++it)
+        typed.removeAll(it.key());
+    if (!typed.isEmpty() && !employeeNoIsValid())
+        return false;
+    revertDefaults();
+    return true;
+}
+
+void Form2::onAdodc1MoveComplete() { m_defaulted.clear(); }
+
+void Form2::onText3Change() { forgetDefault(QStringLiteral("出生日期")); }
+
+void Form2::onText5Change() { forgetDefault(QStringLiteral("到岗时间")); }
+
+void Form2::onCombo1Change() { forgetDefault(QStringLiteral("性别")); }
+
+void Form2::onCombo4Change() { forgetDefault(QStringLiteral("最高学历")); }
+
+bool Form2::employeeNoIsValid()
+{
+    const QString number = Text1->text();
+    QString problem;
+    if (number.isEmpty())
+        problem = QStringLiteral("员工编号不能为空!");
+    else if (!std::all_of(number.begin(), number.end(), isAsciiLetterOrDigit))
+        problem = QStringLiteral("员工编号只允许包含字母和数字!");
+    else
+        return true;
+    Messages::inform(this, problem, kCheckTitle);
+    Text1->setFocus();
+    return false;
+}
+
+void Form2::fillDefault(QWidget* box, const QString& column, const QString& value)
+{
+    if (!boxText(box).isEmpty())
+        return;
+    const int row = Adodc1->currentRow();
+    std::optional<QString> replaced;
+    if (Adodc1->pendingColumns(row).contains(column))
+        replaced = Adodc1->currentText(column);
+    m_fillingDefaults = true;
+    setBoxText(box, value);
+    m_fillingDefaults = false;
+    if (Adodc1->hasCurrentRow() && Adodc1->pendingColumns(row).contains(column))
+        m_defaulted.insert(column, replaced);
+}
+
+void Form2::forgetDefault(const QString& column)
+{
+    if (!m_fillingDefaults)
+        m_defaulted.remove(column);
+}
+
+void Form2::revertDefaults()
+{
+    const auto defaulted = std::exchange(m_defaulted, {});
+    for (auto it = defaulted.constBegin(); it != defaulted.constEnd(); ++it) {
+        if (it.value())
+            Adodc1->setCurrentText(it.key(), *it.value());
+        else
+            Adodc1->revertCurrent(it.key());
+    }
+}
+
+// Starting a new row stores the row being left: a store the database refuses is said, not skipped;
+// any other failure of adding is ignored.
+bool Form2::startNewRow()
+{
+    const bool storing = Adodc1->isCurrentDirty();
+    const Status added = Adodc1->addNew();
+    if (!added && storing)
+        reportStoreFailure(added);
+    return added.ok();
+}
+
+// A failure without description was already explained by the check that refused the move.
+void Form2::reportStoreFailure(const Status& status)
+{
+    if (!status.ok() && !status.description().isEmpty())
+        Messages::inform(this, status.description(), kCheckTitle);
+}

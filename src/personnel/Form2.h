@@ -1,0 +1,64 @@
+#pragma once
+// Employee record form: enter, change and delete employees.
+#include "EmployeeRecordLayout.h"
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class BoundView;
+class NavigationBar;
+class QPushButton;
+class Status;
+
+class Form2 : public QWidget, private EmployeeRecordLayout {
+    Q_OBJECT
+public:
+    Form2();
+
+    // The menu's "增加员工": a new row whose four defaulted boxes are emptied.
+    static void showForNewEmployee();
+    // Opens the form on the rows of one employee.
+    static void showOnEmployee(const QString& employeeNo);
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void onFormActivate();
+    void onFormUnload();
+    void onCommand2Clicked();
+    void onCommand4Clicked();
+    void onCommand3Clicked();
+    void onCommand1Clicked();
+    bool onAdodc1WillMove();
+    void onAdodc1MoveComplete();
+    void onText3Change();
+    void onText5Change();
+    void onCombo1Change();
+    void onCombo4Change();
+
+    bool startNewRow();
+    bool employeeNoIsValid();
+    void fillDefault(QWidget* box, const QString& column, const QString& value);
+    void forgetDefault(const QString& column);
+    void revertDefaults();
+    void reportStoreFailure(const Status& status);
+
+    BoundView* Adodc1;
+    BoundView* Adodc2;
+    BoundView* Adodc3;
+    NavigationBar* m_navigation;
+    QPushButton* Command2;
+    QPushButton* Command4;
+    QPushButton* Command3;
+    QPushButton* Command1;
+
+    // Columns whose pending value only the activation defaults put there, with the pending text
+    // they replaced (none: the column had no pending value).
+    QHash<QString, std::optional<QString>> m_defaulted;
+    bool m_fillingDefaults = false;
+};

@@ -1,0 +1,80 @@
+// Employee detail view: every column of one employee, for reading.
+#include "Form8.h"
+
+#include "BoundView.h"
+#include "ComboBox.h"
+#include "ConnectionStrings.h"
+#include "Fonts.h"
+#include "ScreenRegistry.h"
+#include "Steps.h"
+#include "Twips.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Form8::Form8()
+{
+    setObjectName(QStringLiteral("Form8"));
+    setWindowTitle(QStringLiteral("人事详细信息"));
+    setClientSizeInTwips(this, 9030, 6990);
+
+    Adodc1 = new BoundView(ConnectionStrings::kBoundView, this);
+    Adodc1->setObjectName(QStringLiteral("Adodc1"));
+    Adodc1->setRecordSource(QStringLiteral("select * from mang"));
+    Adodc2 = new BoundView(ConnectionStrings::kBoundView, this);
+    Adodc2->setObjectName(QStringLiteral("Adodc2"));
+    Adodc2->setRecordSource(QStringLiteral("dep"));
+    Adodc3 = new BoundView(ConnectionStrings::kBoundView, this);
+    Adodc3->setObjectName(QStringLiteral("Adodc3"));
+    Adodc3->setRecordSource(QStringLiteral("func"));
+    runSkippingFailures({ [this] { return Adodc1->refresh(); }, [this] { return Adodc2->refresh(); },
+        [this] { return Adodc3->refresh(); } });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 4, 6, 6);
+    column->setSpacing(4);
+    buildFrames(this, column);
+    Command1 = new QPushButton(QStringLiteral("返回"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setFont(songFont(10.5));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Command1);
+    column->addLayout(buttons);
+
+    Combo4->setText(QStringLiteral("专科"));
+    bindRecord(Adodc1, Adodc2, Adodc3);
+    // Nothing typed here is ever stored: whatever a move would store is dropped first.
+    Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
+
+    connect(Command1, &QPushButton::clicked, this, &Form8::onCommand1Clicked);
+    connect(Adodc1, &BoundView::currentChanged, this, &Form8::onAdodc1MoveComplete);
+    onAdodc1MoveComplete();
+}
+
+void Form8::showOnEmployee(const QString& employeeNo)
+{
+    Form8* view = ScreenRegistry::show<Form8>();
+    view->Adodc1->setRecordSource(QStringLiteral("select * from mang where 员工编号 = ?"), { employeeNo });
+    runSkippingFailures({ [view] { return view->Adodc1->refresh(); } });
+}
+
+void Form8::onCommand1Clicked() { close(); }
+
+bool Form8::onAdodc1WillMove()
+{
+    Adodc1->cancelCurrent();
+    return true;
+}
+
+// The education box keeps its "专科" until a row has been shown in it.
+void Form8::onAdodc1MoveComplete()
+{
+    if (m_rowShown)
+        return;
+    if (Adodc1->hasCurrentRow())
+        m_rowShown = true;
+    else
+        Combo4->setText(QStringLiteral("专科"));
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Employee detail view: every column of one employee, for reading.
+#include "EmployeeRecordLayout.h"
+
+#include <QWidget>
+
+class BoundView;
+class QPushButton;
+
+class Form8 : public QWidget, private EmployeeRecordLayout {
+    Q_OBJECT
+public:
+    Form8();
+
+    // Shows the view on one employee, switching an open view to that employee.
+    static void showOnEmployee(const QString& employeeNo);
+
+private:
+    void onCommand1Clicked();
+    bool onAdodc1WillMove();
+    void onAdodc1MoveComplete();
+
+    BoundView* Adodc1;
+    BoundView* Adodc2;
+    BoundView* Adodc3;
+    QPushButton* Command1;
+    bool m_rowShown = false;
+};
