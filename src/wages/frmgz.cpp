@@ -1,0 +1,190 @@
+// Wage records grid: create, edit, delete and browse the wage records of every employee.
+#include "frmgz.h"
+
+#include "BoundView.h"
+#include "ComboBox.h"
+#include "DataGrid.h"
+#include "Frames.h"
+#include "Messages.h"
+#include "NavigationBar.h"
+#include "ScreenRegistry.h"
+#include "Steps.h"
+#include "TextBox.h"
+#include "Twips.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+const int kDetailRowsPerColumn = 6;
+
+QPushButton* stripButton(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedSize(twipsToPixels(1095), twipsToPixels(300));
+    return button;
+}
+
+// Data commands of this window tell the user why a step failed, in the database's words.
+void reportFailure(QWidget* parent, const Status& status)
+{
+    if (!status)
+        Messages::inform(parent, status.description());
+}
+
+} // namespace
+
+const QStringList& frmgz::columnNames()
+{
+    static const QStringList names = { QStringLiteral("编号"), QStringLiteral("员工编号"),
+        QStringLiteral("补贴"), QStringLiteral("底薪"), QStringLiteral("房贴"), QStringLiteral("加班费"),
+        QStringLiteral("奖金"), QStringLiteral("住房公积金"), QStringLiteral("养老金"),
+        QStringLiteral("医疗保险"), QStringLiteral("所得税"), QStringLiteral("计发时间") };
+    return names;
+}
+
+frmgz::frmgz(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmgz"));
+    setWindowTitle(QString());
+    setClientSizeInTwips(this, 9060, 7380);
+    setFixedSize(size());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    move(origin + QPoint(twipsToPixels(1095), twipsToPixels(435)));
+
+    datPrimaryRS = new BoundView(ConnectionStrings::kWageGrid, this);
+    datPrimaryRS->setObjectName(QStringLiteral("datPrimaryRS"));
+    datPrimaryRS->setRecordSource(QStringLiteral(
+        "select 编号,员工编号,补贴,底薪,房贴,加班费,奖金,住房公积金,养老金,医疗保险,所得税,计发时间 from "
+        "gz"));
+    Adodc3 = new BoundView(ConnectionStrings::kBoundView, this);
+    Adodc3->setObjectName(QStringLiteral("Adodc3"));
+    Adodc3->setRecordSource(QStringLiteral("mang"));
+    // A file that cannot be read leaves the window empty; every command then says why.
+    runSkippingFailures({ [this] { return datPrimaryRS->refresh(); }, [this] { return Adodc3->refresh(); } });
+
+    detailFrame = new QGroupBox(this);
+    detailFrame->setObjectName(QStringLiteral("detailFrame"));
+    auto* detail = new QGridLayout(detailFrame);
+    detail->setHorizontalSpacing(8);
+    const QStringList& names = columnNames();
+    for (int i = 0; i < 12; ++i) {
+        QWidget* box;
+        if (i == 1) {
+            txtFields[i] = nullptr;
+            DataCombo1 = new ComboBox(QStringLiteral("DataCombo1"), detailFrame);
+            // Sized by the employee number's width, not by measuring every entry of a long list.
+            DataCombo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            DataCombo1->setMinimumContentsLength(10);
+            DataCombo1->setListSource(Adodc3, QStringLiteral("员工编号"));
+            DataCombo1->bind(datPrimaryRS, names.at(i));
+            box = DataCombo1;
+        } else {
+            txtFields[i] = new TextBox(QStringLiteral("txtFields(%1)").arg(i), detailFrame);
+            txtFields[i]->bind(datPrimaryRS, names.at(i));
+            box = txtFields[i];
+        }
+        lblLabels[i] = captionFor(box, names.at(i) + QLatin1Char(':'), detailFrame);
+        lblLabels[i]->setObjectName(QStringLiteral("lblLabels(%1)").arg(i));
+        const int row = i % kDetailRowsPerColumn;
+        const int column = (i / kDetailRowsPerColumn) * 2;
+        detail->addWidget(lblLabels[i], row, column);
+        detail->addWidget(box, row, column + 1);
+    }
+    txtFields[0]->setEnabled(false);
+    detail->setColumnStretch(1, 1);
+    detail->setColumnStretch(3, 1);
+    detail->setColumnMinimumWidth(2, twipsToPixels(1300));
+
+    DataGrid1 = new DataGrid(QStringLiteral("DataGrid1"), this);
+    DataGrid1->bind(datPrimaryRS, names);
+
+    picButtons = new QFrame(this);
+    picButtons->setObjectName(QStringLiteral("picButtons"));
+    picButtons->setFrameShape(QFrame::NoFrame);
+    cmdAdd = stripButton("cmdAdd", QStringLiteral("添加(&A)"), picButtons);
+    cmdUpdate = stripButton("cmdUpdate", QStringLiteral("更新(&U)"), picButtons);
+    cmdDelete = stripButton("cmdDelete", QStringLiteral("删除(&D)"), picButtons);
+    cmdRefresh = stripButton("cmdRefresh", QStringLiteral("刷新(&R)"), picButtons);
+    cmdClose = stripButton("cmdClose", QStringLiteral("关闭(&C)"), picButtons);
+    auto* strip = new QHBoxLayout(picButtons);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(twipsToPixels(120));
+    for (QPushButton* button : { cmdAdd, cmdUpdate, cmdDelete, cmdRefresh, cmdClose })
+        strip->addWidget(button);
+    strip->addStretch(1);
+
+    navigation = new NavigationBar(QStringLiteral("datPrimaryRS"), datPrimaryRS, this);
+    navigation->setCaption(QStringLiteral(" "));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(6, 6, 6, 0);
+    body->addWidget(detailFrame);
+    body->addWidget(DataGrid1, 1);
+    layout->addLayout(body, 1);
+    auto* stripRow = new QHBoxLayout;
+    stripRow->setContentsMargins(6, 0, 6, 0);
+    stripRow->addWidget(picButtons);
+    layout->addLayout(stripRow);
+    layout->addWidget(navigation);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmgz::onCmdAddClicked);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmgz::onCmdUpdateClicked);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmgz::onCmdDeleteClicked);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmgz::onCmdRefreshClicked);
+    connect(cmdClose, &QPushButton::clicked, this, &frmgz::onCmdCloseClicked);
+    // Connected after the first read: the caption stays blank until the first move.
+    connect(datPrimaryRS, &BoundView::currentChanged, this, &frmgz::onDatPrimaryRSMoveComplete);
+    connect(datPrimaryRS, &BoundView::errorOccurred, this, &frmgz::onDatPrimaryRSError);
+}
+
+void frmgz::showScreen() { ScreenRegistry::show<frmgz>(); }
+
+void frmgz::onCmdAddClicked()
+{
+    reportFailure(this, runUntilFailure({ [this] { return datPrimaryRS->addNew(); } }));
+}
+
+void frmgz::onCmdUpdateClicked()
+{
+    reportFailure(this, runUntilFailure({ [this] { return datPrimaryRS->updateBatch(); } }));
+}
+
+// No question first; when the last row went, the new last row becomes current.
+void frmgz::onCmdDeleteClicked()
+{
+    reportFailure(this,
+        runUntilFailure(
+            { [this] { return datPrimaryRS->deleteCurrent(); }, [this] { return datPrimaryRS->moveNext(); },
+                [this] { return datPrimaryRS->eof() ? datPrimaryRS->moveLast() : Status::success(); } }));
+}
+
+void frmgz::onCmdRefreshClicked()
+{
+    reportFailure(this, runUntilFailure({ [this] { return datPrimaryRS->refresh(); } }));
+}
+
+void frmgz::onCmdCloseClicked() { close(); }
+
+void frmgz::onDatPrimaryRSMoveComplete()
+{
+    navigation->setCaption(QStringLiteral("Record: ") + QString::number(datPrimaryRS->absolutePosition()));
+}
+
+void frmgz::onDatPrimaryRSError(const QString& description)
+{
+    Messages::inform(this, QStringLiteral("Data error event hit err:") + description);
+}
