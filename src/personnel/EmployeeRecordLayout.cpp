@@ -2,7 +2,9 @@
 
 #include "BoundView.h"
 #include "ComboBox.h"
+#include "ConnectionStrings.h"
 #include "Frames.h"
+#include "Steps.h"
 #include "TextArea.h"
 #include "TextBox.h"
 
@@ -120,10 +122,26 @@ void EmployeeRecordLayout::buildFrames(QWidget* window, QVBoxLayout* column)
     column->addWidget(Frame3, 1);
 }
 
-void EmployeeRecordLayout::bindRecord(BoundView* record, BoundView* departments, BoundView* posts)
+void EmployeeRecordLayout::openViews(QWidget* window)
 {
-    DataCombo1->setListSource(departments, QStringLiteral("部门名称"));
-    DataCombo2->setListSource(posts, QStringLiteral("岗位名称"));
+    const auto view = [window](const char* name, const QString& source) {
+        auto* v = new BoundView(ConnectionStrings::kBoundView, window);
+        v->setObjectName(QString::fromLatin1(name));
+        v->setRecordSource(source);
+        return v;
+    };
+    Adodc1 = view("Adodc1", QStringLiteral("select * from mang"));
+    Adodc2 = view("Adodc2", QStringLiteral("dep"));
+    Adodc3 = view("Adodc3", QStringLiteral("func"));
+    runSkippingFailures({ [this] { return Adodc1->refresh(); }, [this] { return Adodc2->refresh(); },
+        [this] { return Adodc3->refresh(); } });
+}
+
+void EmployeeRecordLayout::bindRecord()
+{
+    BoundView* record = Adodc1;
+    DataCombo1->setListSource(Adodc2, QStringLiteral("部门名称"));
+    DataCombo2->setListSource(Adodc3, QStringLiteral("岗位名称"));
 
     Text1->bind(record, QStringLiteral("员工编号"));
     Text2->bind(record, QStringLiteral("姓名"));

@@ -11,10 +11,17 @@ class TextBox;
 
 class EmployeeRecordLayout {
 protected:
+    // Opens the employee view Adodc1 ("select * from mang") and the hidden department and post
+    // views Adodc2 and Adodc3, owned by window; a view that cannot be read stays empty.
+    void openViews(QWidget* window);
     // Creates the frames and their controls as children of window and stacks them in column.
     void buildFrames(QWidget* window, QVBoxLayout* column);
-    // Binds every box to its column of record; the lookup boxes list departments and posts.
-    void bindRecord(BoundView* record, BoundView* departments, BoundView* posts);
+    // Binds every box to its column of Adodc1; the lookup boxes list departments and posts.
+    void bindRecord();
+
+    BoundView* Adodc1 = nullptr;
+    BoundView* Adodc2 = nullptr;
+    BoundView* Adodc3 = nullptr;
 
     QGroupBox* Frame1 = nullptr;
     QGroupBox* Frame2 = nullptr;

@@ -55,17 +55,7 @@ Form2::Form2()
     setWindowTitle(QStringLiteral("人事信息表"));
     setClientSizeInTwips(this, 9165, 7215);
 
-    Adodc1 = new BoundView(ConnectionStrings::kBoundView, this);
-    Adodc1->setObjectName(QStringLiteral("Adodc1"));
-    Adodc1->setRecordSource(QStringLiteral("select * from mang"));
-    Adodc2 = new BoundView(ConnectionStrings::kBoundView, this);
-    Adodc2->setObjectName(QStringLiteral("Adodc2"));
-    Adodc2->setRecordSource(QStringLiteral("dep"));
-    Adodc3 = new BoundView(ConnectionStrings::kBoundView, this);
-    Adodc3->setObjectName(QStringLiteral("Adodc3"));
-    Adodc3->setRecordSource(QStringLiteral("func"));
-    runSkippingFailures({ [this] { return Adodc1->refresh(); }, [this] { return Adodc2->refresh(); },
-        [this] { return Adodc3->refresh(); } });
+    openViews(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 4, 6, 6);
@@ -97,7 +87,7 @@ Form2::Form2()
         QStringLiteral("大专"), QStringLiteral("本科"), QStringLiteral("硕士"), QStringLiteral("博士"),
         QStringLiteral("博士后") });
     Combo4->setCurrentIndex(-1);
-    bindRecord(Adodc1, Adodc2, Adodc3);
+    bindRecord();
     Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
 
     connect(Command2, &QPushButton::clicked, this, &Form2::onCommand2Clicked);

@@ -48,9 +48,6 @@ private:
     void revertDefaults();
     void reportStoreFailure(const Status& status);
 
-    BoundView* Adodc1;
-    BoundView* Adodc2;
-    BoundView* Adodc3;
     NavigationBar* m_navigation;
     QPushButton* Command2;
     QPushButton* Command4;

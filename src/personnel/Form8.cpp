@@ -19,17 +19,7 @@ Form8::Form8()
     setWindowTitle(QStringLiteral("人事详细信息"));
     setClientSizeInTwips(this, 9030, 6990);
 
-    Adodc1 = new BoundView(ConnectionStrings::kBoundView, this);
-    Adodc1->setObjectName(QStringLiteral("Adodc1"));
-    Adodc1->setRecordSource(QStringLiteral("select * from mang"));
-    Adodc2 = new BoundView(ConnectionStrings::kBoundView, this);
-    Adodc2->setObjectName(QStringLiteral("Adodc2"));
-    Adodc2->setRecordSource(QStringLiteral("dep"));
-    Adodc3 = new BoundView(ConnectionStrings::kBoundView, this);
-    Adodc3->setObjectName(QStringLiteral("Adodc3"));
-    Adodc3->setRecordSource(QStringLiteral("func"));
-    runSkippingFailures({ [this] { return Adodc1->refresh(); }, [this] { return Adodc2->refresh(); },
-        [this] { return Adodc3->refresh(); } });
+    openViews(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 4, 6, 6);
@@ -44,7 +34,7 @@ Form8::Form8()
     column->addLayout(buttons);
 
     Combo4->setText(QStringLiteral("专科"));
-    bindRecord(Adodc1, Adodc2, Adodc3);
+    bindRecord();
     // Nothing typed here is ever stored: whatever a move would store is dropped first.
     Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
 

@@ -20,9 +20,6 @@ private:
     bool onAdodc1WillMove();
     void onAdodc1MoveComplete();
 
-    BoundView* Adodc1;
-    BoundView* Adodc2;
-    BoundView* Adodc3;
     QPushButton* Command1;
     bool m_rowShown = false;
 };
