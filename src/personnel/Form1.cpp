@@ -72,18 +72,6 @@ Form1::Form1()
     connect(Command10, &QPushButton::clicked, this, &Form1::onCommand10Clicked);
 }
 
-// The open list, or a new one that is not shown yet, so that its mode is set before it shows.
-Form1* Form1::load()
-{
-    QPointer<QWidget>& open = ScreenRegistry::slot(staticMetaObject.className());
-    if (!open) {
-        auto* list = new Form1();
-        list->setAttribute(Qt::WA_DeleteOnClose);
-        open = list;
-    }
-    return qobject_cast<Form1*>(open.data());
-}
-
 void Form1::showForModify()
 {
     Form1* list = ScreenRegistry::show<Form1>();
@@ -93,7 +81,7 @@ void Form1::showForModify()
 
 void Form1::showForDelete()
 {
-    Form1* list = load();
+    Form1* list = ScreenRegistry::load<Form1>(); // the mode is set before the list shows
     list->Command2->setVisible(false);
     list->Command1->setVisible(true);
     ScreenRegistry::show<Form1>();

@@ -21,7 +21,6 @@ public:
     static void refreshIfOpen();
 
 private:
-    static Form1* load();
 
     void onCommand2Clicked();
     void onCommand1Clicked();

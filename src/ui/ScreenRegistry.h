@@ -16,9 +16,9 @@ Screen* find()
     return qobject_cast<Screen*>(slot(Screen::staticMetaObject.className()).data());
 }
 
-// Shows the screen, creating it when it is not open, and brings it to the front.
+// The open screen, or a new one not shown yet (for steps that must come before it shows).
 template <class Screen>
-Screen* show()
+Screen* load()
 {
     QPointer<QWidget>& open = slot(Screen::staticMetaObject.className());
     if (!open) {
@@ -26,8 +26,16 @@ Screen* show()
         screen->setAttribute(Qt::WA_DeleteOnClose);
         open = screen;
     }
-    present(open);
     return qobject_cast<Screen*>(open.data());
+}
+
+// Shows the screen, creating it when it is not open, and brings it to the front.
+template <class Screen>
+Screen* show()
+{
+    Screen* screen = load<Screen>();
+    present(screen);
+    return screen;
 }
 
 } // namespace ScreenRegistry
