@@ -51,8 +51,16 @@ Form7::Form7(QWidget* parent)
     Adodc1 = new BoundView(ConnectionStrings::kBoundView, this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
     Adodc1->setRecordSource(QStringLiteral("select * from gz"));
-    // A failed default open leaves the form empty; the caller points the view anew anyway.
-    runSkippingFailures({ [this] { return Adodc1->refresh(); } });
+    // Every caller points the view at one employee's rows right after showing the form, so the
+    // default source is read only if no caller did: reading every wage row first would cost far
+    // more than the employee's own rows. A failed open leaves the form empty.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!Adodc1->isOpen())
+                runSkippingFailures({ [this] { return Adodc1->refresh(); } });
+        },
+        Qt::QueuedConnection);
 
     frameBasic = blueFrame(QStringLiteral("frameBasic"), QStringLiteral("基本信息"), this);
     Text1 = boundBox("Text1", Adodc1, QStringLiteral("员工编号"), 10, frameBasic);
