@@ -1,11 +1,16 @@
 // The main window: menu bar, ending the program, and one instance per screen.
+#include "Form1.h"
+#include "Form16.h"
+#include "Form2.h"
 #include "FrmMain.h"
+#include "frmgz.h"
 #include "Program.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QtTest>
 
@@ -44,6 +49,9 @@ private Q_SLOTS:
     void quitEndsAtOnceWithoutClosingSteps();
     void closingMainWindowLeavesScreensOpen();
     void eachScreenOnce();
+    void menuOpensScreens_data();
+    void menuOpensScreens();
+    void listModeFollowsMenu();
     void windowLooks();
 };
 
@@ -147,6 +155,51 @@ void TestMainWindow::windowLooks()
     const QImage shot = window.centralWidget()->grab().toImage();
     QVERIFY(!shot.isNull());
     QCOMPARE(window.centralWidget()->size(), QSize(776, 547));
+}
+
+void TestMainWindow::menuOpensScreens_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("增加员工") << "mnudanganzengjia" << "Form2" << "人事信息表";
+    QTest::newRow("修改信息") << "mnudanganxiugai" << "Form1" << "人事档案清单";
+    QTest::newRow("删除员工") << "mnudanganshanchu" << "Form1" << "人事档案清单";
+    QTest::newRow("管理工资信息") << "afdafds" << "frmgz" << "";
+    QTest::newRow("计发工资信息") << "mnulaozijifa" << "Form16" << "Form16";
+}
+
+void TestMainWindow::menuOpensScreens()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, screen);
+    QFETCH(QString, title);
+    TestDatabase db;
+    auto* window = FrmMain::showMainWindow();
+    window->findChild<QAction*>(item)->trigger();
+    window->findChild<QAction*>(item)->trigger(); // a second time: the same window
+    QWidgetList shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == screen && w->isVisible())
+            shown << w;
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first()->windowTitle(), title);
+    QVERIFY(shown.first()->parentWidget() == nullptr); // a window of its own, not a child of the main window
+}
+
+void TestMainWindow::listModeFollowsMenu()
+{
+    TestDatabase db;
+    auto* window = FrmMain::showMainWindow();
+    window->findChild<QAction*>("mnudanganshanchu")->trigger();
+    auto* list = ScreenRegistry::find<Form1>();
+    QVERIFY(list);
+    auto* modify = list->findChild<QPushButton*>("Command2");
+    auto* remove = list->findChild<QPushButton*>("Command1");
+    QVERIFY(!modify->isVisible() && remove->isVisible());
+    window->findChild<QAction*>("mnudanganxiugai")->trigger();
+    QCOMPARE(ScreenRegistry::find<Form1>(), list);
+    QVERIFY(modify->isVisible() && !remove->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
