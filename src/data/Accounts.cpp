@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "PasswordRecord.h"
+#include "SqliteDatabase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,10 +32,10 @@ Status checkLogin(const QString& connectionString, const QString& name, const QS
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
     if (!query.prepare(QStringLiteral("SELECT rowid, pass FROM [user] WHERE [user] = ? ORDER BY rowid")))
-        return Status::failure(QStringLiteral("无法读取用户表：%1").arg(query.lastError().text()));
+        return Status::failure(QStringLiteral("无法读取用户表：%1").arg(SqliteDatabase::describe(query.lastError())));
     query.addBindValue(name);
     if (!query.exec())
-        return Status::failure(QStringLiteral("无法读取用户表：%1").arg(query.lastError().text()));
+        return Status::failure(QStringLiteral("无法读取用户表：%1").arg(SqliteDatabase::describe(query.lastError())));
     if (!query.next()) {
         *result = LoginResult::NoSuchUser;
         return Status::success();

@@ -35,15 +35,9 @@ QString sourceName(const QString& source)
     return name;
 }
 
-QString sqlError(const QSqlQuery& query)
-{
-    const QSqlError error = query.lastError();
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
-
 Status databaseFailure(const QString& what, const QSqlQuery& query)
 {
-    return Status::failure(QStringLiteral("%1：%2").arg(what, sqlError(query)));
+    return Status::failure(QStringLiteral("%1：%2").arg(what, SqliteDatabase::describe(query.lastError())));
 }
 
 } // namespace
@@ -471,7 +465,7 @@ Status BoundView::storeRows(const QVector<int>& rowsToStore)
         return Status::failure(QStringLiteral("这些数据只能查看，不能修改。"));
     QSqlDatabase& db = m_connection->database();
     if (!db.transaction())
-        return Status::failure(QStringLiteral("保存失败：%1").arg(db.lastError().text()));
+        return Status::failure(QStringLiteral("保存失败：%1").arg(SqliteDatabase::describe(db.lastError())));
     QVector<Key> newKeys;
     for (int row : rowsToStore) {
         Key newKey = 0;
@@ -482,7 +476,7 @@ Status BoundView::storeRows(const QVector<int>& rowsToStore)
         newKeys.append(newKey);
     }
     if (!db.commit()) {
-        const QString error = db.lastError().text();
+        const QString error = SqliteDatabase::describe(db.lastError());
         db.rollback();
         return Status::failure(QStringLiteral("保存失败：%1").arg(error));
     }

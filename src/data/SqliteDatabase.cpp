@@ -126,7 +126,7 @@ Status checkTables(const QString& path, QSqlDatabase& db)
 {
     QSqlQuery query(db);
     if (!query.exec("SELECT name FROM sqlite_master WHERE type = 'table'"))
-        return Status::failure(QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, query.lastError().text()));
+        return Status::failure(QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, SqliteDatabase::describe(query.lastError())));
     QStringList present;
     while (query.next())
         present << query.value(0).toString().toLower();
@@ -163,6 +163,37 @@ void dropConnection(QSqlDatabase& db)
 
 namespace SqliteDatabase {
 
+QString describe(const QSqlError& error)
+{
+    const QString native = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    QString meaning;
+    switch (error.nativeErrorCode().toInt() & 0xFF) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        meaning = QStringLiteral("数据库正被另一个程序使用，请稍后再试");
+        break;
+    case 8: // SQLITE_READONLY
+        meaning = QStringLiteral("数据库文件是只读的，不能写入");
+        break;
+    case 10: // SQLITE_IOERR
+        meaning = QStringLiteral("读写数据库文件时出错");
+        break;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        meaning = QStringLiteral("数据库文件已损坏");
+        break;
+    case 13: // SQLITE_FULL
+        meaning = QStringLiteral("磁盘已满");
+        break;
+    case 14: // SQLITE_CANTOPEN
+        meaning = QStringLiteral("无法打开数据库文件");
+        break;
+    default:
+        return native;
+    }
+    return QStringLiteral("%1（%2）").arg(meaning, native);
+}
+
 // Brackets, not double quotes: SQLite reads a double-quoted name that matches no column as a
 // string, which would hide a misspelt column.
 QString quoted(const QString& name)
@@ -180,7 +211,7 @@ Status open(const QString& path, QSqlDatabase* database)
         return header;
     QSqlDatabase db = addConnection(path, false);
     if (!db.open()) {
-        const QString error = db.lastError().text();
+        const QString error = SqliteDatabase::describe(db.lastError());
         dropConnection(db);
         return Status::failure(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, error));
     }
@@ -206,19 +237,19 @@ Status create(const QString& path)
     {
         QSqlDatabase db = addConnection(temporary.fileName(), true);
         if (!db.open()) {
-            status = Status::failure(db.lastError().text());
+            status = Status::failure(describe(db.lastError()));
         } else {
             db.transaction();
             QSqlQuery query(db);
             for (const QString& statement : schemaStatements()) {
                 if (!query.exec(statement)) {
-                    status = Status::failure(query.lastError().text() + " — " + statement);
+                    status = Status::failure(describe(query.lastError()) + " — " + statement);
                     break;
                 }
             }
             query.finish();
             if (status.ok() && !db.commit())
-                status = Status::failure(db.lastError().text());
+                status = Status::failure(describe(db.lastError()));
             if (!status.ok())
                 db.rollback();
         }

@@ -4,6 +4,7 @@
 #include "Status.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace SqliteDatabase {
@@ -14,6 +15,10 @@ Status open(const QString& path, QSqlDatabase* database);
 
 // Creates the file at path with the whole schema, atomically: the file appears complete or not at all.
 Status create(const QString& path);
+
+// The user's words for a database error: the common conditions in Chinese, with SQLite's own
+// text after them for whoever has to look further.
+QString describe(const QSqlError& error);
 
 // Quotes a column or table name for statement text (names come from program text only).
 QString quoted(const QString& name);

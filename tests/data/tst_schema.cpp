@@ -3,6 +3,7 @@
 #include "ConnectionStrings.h"
 #include "PasswordRecord.h"
 #include "Schema.h"
+#include "SqliteDatabase.h"
 #include "TestDatabase.h"
 
 #include <QFile>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void openRefusesForeignFiles_data();
     void openRefusesForeignFiles();
     void missingFileIsNotCreated();
+    void databaseErrorsInWords_data();
+    void databaseErrorsInWords();
     void passwordRecords_data();
     void passwordRecords();
 };
@@ -189,6 +192,27 @@ void TestSchema::missingFileIsNotCreated()
     QSqlDatabase::removeDatabase("other");
     const Status foreign = connection.openFile(dir.filePath("other.mdb"));
     QVERIFY(foreign.description().contains("缺少本程序的表"));
+}
+
+void TestSchema::databaseErrorsInWords_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("busy") << "5" << "另一个程序";
+    QTest::newRow("read-only") << "8" << "只读";
+    QTest::newRow("disk full") << "13" << "磁盘已满";
+    QTest::newRow("extended io error") << "266" << "读写数据库文件时出错";
+    QTest::newRow("other") << "1" << "near \"x\": syntax error";
+}
+
+void TestSchema::databaseErrorsInWords()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, words);
+    const QSqlError error("driver", "near \"x\": syntax error", QSqlError::StatementError, code);
+    const QString described = SqliteDatabase::describe(error);
+    QVERIFY2(described.contains(words), qPrintable(described));
+    QVERIFY(described.contains("syntax error"));
 }
 
 void TestSchema::passwordRecords_data()
