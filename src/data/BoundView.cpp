@@ -69,27 +69,36 @@ Status BoundView::ensureConnection()
 }
 
 // The record source with the row key as its first column, so that every row read can be
-// written back by key.
-QString BoundView::keyedSource() const
+// written back by key. Without an order of its own, a source lists its rows in key order (the
+// order they were added), not in whatever order an index the planner happens to choose gives.
+BoundView::ActiveQuery BoundView::prepareQuery(const QString& source, const QVariantList& parameters)
 {
-    QString text = m_source.trimmed();
+    ActiveQuery query;
+    query.parameters = parameters;
+    query.target = Schema::source(sourceName(source));
+    const QString key = query.target ? query.target->keyColumn : QStringLiteral("rowid");
+    QString text = source.trimmed();
     while (text.endsWith(';'))
         text.chop(1);
     if (!text.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
         text = QStringLiteral("SELECT * FROM %1").arg(text);
     static const QRegularExpression select(QStringLiteral("^select\\s+"), QRegularExpression::CaseInsensitiveOption);
-    text.replace(select, QStringLiteral("SELECT %1 AS %2, ").arg(m_keyExpression, kKeyAlias));
-    return text;
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    const bool ordered = orderBy.match(text).hasMatch();
+    text.replace(select, QStringLiteral("SELECT %1 AS %2, ").arg(key, kKeyAlias));
+    if (!ordered)
+        text += QStringLiteral(" ORDER BY %1").arg(kKeyAlias);
+    query.keyed = text;
+    return query;
 }
 
-Status BoundView::readKeys(QVector<Key>* keys, QStringList* columns)
+Status BoundView::readKeys(const ActiveQuery& active, QVector<Key>* keys, QStringList* columns)
 {
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
-    const QString keyed = keyedSource();
-    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(keyed)))
+    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(active.keyed)))
         return databaseFailure(QStringLiteral("无法读取数据"), query);
-    for (const QVariant& p : m_parameters)
+    for (const QVariant& p : active.parameters)
         query.addBindValue(p);
     if (!query.exec())
         return databaseFailure(QStringLiteral("无法读取数据"), query);
@@ -98,13 +107,9 @@ Status BoundView::readKeys(QVector<Key>* keys, QStringList* columns)
         columns->append(record.fieldName(i));
     query.finish();
 
-    // Without an order of its own, a source lists its rows in key order (the order they were
-    // added), not in whatever order an index the planner happens to choose would give.
-    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
-    const QString order = orderBy.match(m_source).hasMatch() ? QString() : QStringLiteral(" ORDER BY %1").arg(kKeyAlias);
-    if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2)%3").arg(kKeyAlias, keyed, order)))
+    if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(kKeyAlias, active.keyed)))
         return databaseFailure(QStringLiteral("无法读取数据"), query);
-    for (const QVariant& p : m_parameters)
+    for (const QVariant& p : active.parameters)
         query.addBindValue(p);
     if (!query.exec())
         return databaseFailure(QStringLiteral("无法读取数据"), query);
@@ -116,19 +121,18 @@ Status BoundView::readKeys(QVector<Key>* keys, QStringList* columns)
 
 Status BoundView::refresh()
 {
-    const SourceDef* target = Schema::source(sourceName(m_source));
     if (Status status = ensureConnection(); !status)
         return status;
-
-    m_target = target;
-    m_keyExpression = target ? target->keyColumn : QStringLiteral("rowid");
+    const ActiveQuery active = prepareQuery(m_source, m_parameters);
     QVector<Key> keys;
     QStringList columns;
-    if (Status status = readKeys(&keys, &columns); !status)
+    if (Status status = readKeys(active, &keys, &columns); !status)
         return status;
+    const SourceDef* target = active.target;
 
     beginResetModel();
     m_open = true;
+    m_active = active;
     m_columns = columns;
     m_types.clear();
     for (const QString& c : m_columns) {
@@ -153,6 +157,7 @@ void BoundView::close()
 {
     beginResetModel();
     m_open = false;
+    m_active = {};
     m_columns.clear();
     m_types.clear();
     m_keys.clear();
@@ -205,9 +210,9 @@ bool BoundView::fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into) const
     marks.fill(QStringLiteral("?"), keys.size());
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)").arg(keyedSource(), kKeyAlias, marks.join(','))))
+    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)").arg(m_active.keyed, kKeyAlias, marks.join(','))))
         return false;
-    for (const QVariant& p : m_parameters)
+    for (const QVariant& p : m_active.parameters)
         query.addBindValue(p);
     for (Key k : keys)
         query.addBindValue(k);
@@ -288,8 +293,8 @@ QStringList BoundView::columnTexts(const QString& column)
         return texts;
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
-    if (query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(SqliteDatabase::quoted(m_columns.at(c)), keyedSource()))) {
-        for (const QVariant& p : m_parameters)
+    if (query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(SqliteDatabase::quoted(m_columns.at(c)), m_active.keyed))) {
+        for (const QVariant& p : m_active.parameters)
             query.addBindValue(p);
         if (query.exec())
             while (query.next())
@@ -387,7 +392,7 @@ Status BoundView::writeRow(int row, Key* newKey)
     QList<int> order = edits.keys();
     std::sort(order.begin(), order.end());
     for (int c : order) {
-        const ColumnDef* def = m_target->column(m_columns.at(c));
+        const ColumnDef* def = m_active.target->column(m_columns.at(c));
         const ColumnDef column = def ? *def : ColumnDef { m_columns.at(c), ColumnType::Text };
         QVariant stored;
         if (Status status = Values::toStored(column, edits.value(c), &stored); !status)
@@ -397,7 +402,7 @@ Status BoundView::writeRow(int row, Key* newKey)
     }
 
     QSqlQuery query(m_connection->database());
-    const QString table = SqliteDatabase::quoted(m_target->name);
+    const QString table = SqliteDatabase::quoted(m_active.target->name);
     if (isNew) {
         QStringList marks;
         marks.fill(QStringLiteral("?"), names.size());
@@ -407,14 +412,14 @@ Status BoundView::writeRow(int row, Key* newKey)
         QStringList assignments;
         for (const QString& n : names)
             assignments << n + QStringLiteral(" = ?");
-        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, assignments.join(", "), m_target->keyColumn));
+        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, assignments.join(", "), m_active.target->keyColumn));
         values << k;
     }
     for (const QVariant& v : values)
         query.addBindValue(v);
     if (!query.exec())
         return databaseFailure(QStringLiteral("保存失败"), query);
-    const bool throughView = !m_target->newKeyQuery.isEmpty();
+    const bool throughView = !m_active.target->newKeyQuery.isEmpty();
     if (!isNew && !throughView && query.numRowsAffected() == 0)
         return Status::failure(QStringLiteral("保存失败：这一行已被删除。"));
     *newKey = k;
@@ -422,7 +427,7 @@ Status BoundView::writeRow(int row, Key* newKey)
         *newKey = query.lastInsertId().toLongLong();
         if (throughView) {
             QSqlQuery keyQuery(m_connection->database());
-            if (!keyQuery.exec(m_target->newKeyQuery) || !keyQuery.next())
+            if (!keyQuery.exec(m_active.target->newKeyQuery) || !keyQuery.next())
                 return databaseFailure(QStringLiteral("保存失败"), keyQuery);
             *newKey = keyQuery.value(0).toLongLong();
         }
@@ -441,12 +446,12 @@ void BoundView::afterStore(int row, Key newKey)
     m_newKeys.remove(old);
     m_cache.remove(old);
     for (auto it = edits.constBegin(); it != edits.constEnd(); ++it) {
-        const ColumnDef* def = m_target->column(m_columns.at(it.key()));
+        const ColumnDef* def = m_active.target->column(m_columns.at(it.key()));
         QVariant stored;
         if (Values::toStored(def ? *def : ColumnDef { m_columns.at(it.key()), ColumnType::Text }, it.value(), &stored))
             values[it.key()] = stored;
     }
-    const int keyColumn = columnIndex(m_target->keyColumn);
+    const int keyColumn = columnIndex(m_active.target->keyColumn);
     if (keyColumn >= 0)
         values[keyColumn] = newKey;
     QHash<Key, Row> fetched;
@@ -552,7 +557,7 @@ Status BoundView::deleteCurrent()
         if (!isWritable())
             return Status::failure(QStringLiteral("这些数据只能查看，不能删除。"));
         QSqlQuery query(m_connection->database());
-        query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(SqliteDatabase::quoted(m_target->name), m_target->keyColumn));
+        query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(SqliteDatabase::quoted(m_active.target->name), m_active.target->keyColumn));
         query.addBindValue(k);
         if (!query.exec())
             return databaseFailure(QStringLiteral("删除失败"), query);

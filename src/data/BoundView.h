@@ -40,7 +40,7 @@ public:
     const QStringList& columns() const { return m_columns; }
     int columnIndex(const QString& name) const;
     int rows() const { return int(m_keys.size()); }
-    bool isWritable() const { return m_target && m_target->writable; }
+    bool isWritable() const { return m_active.target && m_active.target->writable; }
 
     // Position: the current row index, -1 before the first row, rows() after the last.
     int currentRow() const { return m_current; }
@@ -113,9 +113,17 @@ private:
     using Key = qint64;
     using Row = QVector<QVariant>;
 
+    // The record source whose rows the view holds: set by a successful refresh only, so that a
+    // source that cannot be read leaves the rows, and where they are written, as they were.
+    struct ActiveQuery {
+        QString keyed; // the source with the row key as first column
+        QVariantList parameters;
+        const SourceDef* target = nullptr;
+    };
+
     Status ensureConnection();
-    QString keyedSource() const;
-    Status readKeys(QVector<Key>* keys, QStringList* columns);
+    static ActiveQuery prepareQuery(const QString& source, const QVariantList& parameters);
+    Status readKeys(const ActiveQuery& query, QVector<Key>* keys, QStringList* columns);
     void loadPageOf(int row) const;
     bool fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into) const;
     const Row* cachedRow(int row) const;
@@ -133,8 +141,7 @@ private:
     std::unique_ptr<Connection> m_connection;
     QString m_source;
     QVariantList m_parameters;
-    const SourceDef* m_target = nullptr;
-    QString m_keyExpression;
+    ActiveQuery m_active;
 
     bool m_open = false;
     QStringList m_columns;

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void modelPassesTester();
     void gridEditOnOtherRowMovesFirst();
     void rowsComeInTheOrderTheyWereAdded();
+    void unreadableSourceKeepsRowsAndTarget();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -305,6 +306,21 @@ void TestBoundView::rowsComeInTheOrderTheyWereAdded()
     for (int row = 0; row < view.rows(); ++row)
         order << view.text(row, 1);
     QCOMPARE(order, (QStringList { "Z9", "A1", "M5" }));
+}
+
+void TestBoundView::unreadableSourceKeepsRowsAndTarget()
+{
+    BoundView view;
+    view.setRecordSource("select * from mang");
+    QVERIFY(view.refresh().ok());
+    QVERIFY(view.moveTo(1).ok());
+    view.setRecordSource("select * from gz where 员工编号 = ? and 没有这一栏 = 1", { "A1" });
+    QVERIFY(!view.refresh().ok());
+    QCOMPARE(view.rows(), 3);
+    QCOMPARE(view.currentText("姓名"), QString("李四"));
+    QVERIFY(view.setCurrentText("姓名", "李四改").ok());
+    QVERIFY(view.update().ok());
+    QCOMPARE(m_db->scalar("SELECT 姓名 FROM mang WHERE 员工编号 = 'A2'").toString(), QString("李四改"));
 }
 
 QTEST_GUILESS_MAIN(TestBoundView)
