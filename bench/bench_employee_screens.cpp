@@ -1,6 +1,6 @@
 // bench-employee-screens: how long the employee list, the record form and the detail view take to
-// show their first rows on a large file.
-#include "BoundView.h"
+// show their first rows on a large file; the sqlite3 shell reading the same rows is the baseline.
+#include "BenchSupport.h"
 #include "DataGrid.h"
 #include "Form1.h"
 #include "Form2.h"
@@ -10,13 +10,8 @@
 #include "TextBox.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -24,8 +19,6 @@
 namespace {
 
 const int kRuns = 5;
-
-void note(const QString& text) { std::printf("# %s\n", text.toUtf8().constData()); }
 
 template <class Screen> void closeScreen()
 {
@@ -37,7 +30,7 @@ template <class Screen> void closeScreen()
 // Opens a screen and paints it, as its first showing on screen does, until shown() holds; the
 // median of several openings of a closed screen.
 template <class Screen>
-double median(const std::function<void()>& open, const std::function<bool(Screen*)>& shown, bool* ok)
+double median(const std::function<void()>& open, const std::function<bool(Screen*)>& shown, bool* failed)
 {
     std::vector<double> times;
     for (int run = 0; run < kRuns; ++run) {
@@ -50,11 +43,10 @@ double median(const std::function<void()>& open, const std::function<bool(Screen
         screen->grab();
         times.push_back(timer.nsecsElapsed() / 1e6);
         if (!shown(screen))
-            *ok = false;
+            *failed = true;
     }
     closeScreen<Screen>();
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Bench::median(times);
 }
 
 QString numberIn(QWidget* screen) { return screen->findChild<TextBox*>(QStringLiteral("Text1"))->text(); }
@@ -63,70 +55,45 @@ QString numberIn(QWidget* screen) { return screen->findChild<TextBox*>(QStringLi
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::useOffscreenByDefault();
     QApplication app(argc, argv);
-    QStringList arguments = app.arguments().mid(1);
-    QString employee;
-    if (const int at = arguments.indexOf("--employee"); at >= 0 && at + 1 < arguments.size()) {
-        employee = arguments.at(at + 1);
-        arguments.remove(at, 2);
-    }
-    if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: bench-employee-screens FILE [--employee NUMBER]\n");
+    std::optional<Bench::ScreenSetup> setup
+        = Bench::setUpScreens("bench-employee-screens", app.arguments().mid(1));
+    if (!setup)
         return 1;
-    }
-    const QFileInfo file(arguments.at(0));
-    if (!file.isFile()) {
-        std::fprintf(stderr, "bench-employee-screens: no file %s\n", qPrintable(file.absoluteFilePath()));
-        return 1;
-    }
-    // The screens open mang.mdb in the working directory.
-    QTemporaryDir folder;
-    if (!QFile::link(file.absoluteFilePath(), folder.filePath("mang.mdb"))
-        || !QDir::setCurrent(folder.path())) {
-        std::fprintf(stderr, "bench-employee-screens: cannot use %s as mang.mdb\n",
-            qPrintable(file.absoluteFilePath()));
-        return 1;
-    }
-    bool ok = true;
-    Messages::setResponder([&ok](const Messages::Shown& shown) {
-        note("message: " + shown.text);
-        ok = false;
-        return false;
-    });
+    const QString employee = setup->employee.isEmpty()
+        ? Bench::middleEmployee(setup->file, QStringLiteral("mang"))
+        : setup->employee;
+    bool failed = false;
+    Messages::setResponder(Bench::failOnMessage(&failed));
 
-    int employees = 0;
-    {
-        // Loads the driver and warms the file cache, so that the figures are the screens' own.
-        BoundView warm;
-        warm.setRecordSource(QStringLiteral("select * from mang"));
-        warm.refresh();
-        employees = warm.rows();
-        if (employee.isEmpty() && employees > 0 && warm.moveTo(employees / 2))
-            employee = warm.currentText(QStringLiteral("员工编号"));
-    }
+    const QString all = QStringLiteral("select * from mang");
+    const QString one = QStringLiteral("select * from mang where 员工编号 = ?");
+    const Bench::CliRun allCli = Bench::cliBaseline(setup->file, all, {}, kRuns);
+    const Bench::CliRun oneCli = Bench::cliBaseline(setup->file, one, { employee }, kRuns);
+    const int employees = Bench::warmUp(all);
 
     const double listMs = median<Form1>([] { Form1::showForModify(); },
         [](Form1* list) {
             return list->findChild<DataGrid*>(QStringLiteral("DataGrid1"))->model()->rowCount() > 0;
         },
-        &ok);
-    const double formMs = median<Form2>(
-        [] { ScreenRegistry::show<Form2>(); }, [](Form2* form) { return !numberIn(form).isEmpty(); }, &ok);
+        &failed);
+    const double formMs = median<Form2>([] { ScreenRegistry::show<Form2>(); },
+        [](Form2* form) { return !numberIn(form).isEmpty(); }, &failed);
     const double formOnOneMs = median<Form2>([&employee] { Form2::showOnEmployee(employee); },
-        [&employee](Form2* form) { return numberIn(form) == employee; }, &ok);
+        [&employee](Form2* form) { return numberIn(form) == employee; }, &failed);
     const double detailMs = median<Form8>([&employee] { Form8::showOnEmployee(employee); },
-        [&employee](Form8* view) { return numberIn(view) == employee; }, &ok);
+        [&employee](Form8* view) { return numberIn(view) == employee; }, &failed);
 
-    note(QStringLiteral("%1: %2 employees; one employee: %3; median of %4 openings")
-             .arg(file.absoluteFilePath())
-             .arg(employees)
-             .arg(employee)
-             .arg(kRuns));
-    std::printf("Form1 first rows shown: %.1f ms\n", listMs);
-    std::printf("Form2 first employee shown: %.1f ms\n", formMs);
-    std::printf("Form2 on one employee shown: %.1f ms\n", formOnOneMs);
-    std::printf("Form8 on one employee shown: %.1f ms\n", detailMs);
-    return ok && employees > 0 ? 0 : 2;
+    Bench::note(QStringLiteral("%1: %2 employees; one employee: %3; median of %4 openings; baseline: sqlite3 "
+                               "shell printing the same rows to /dev/null")
+                    .arg(setup->file)
+                    .arg(employees)
+                    .arg(employee)
+                    .arg(kRuns));
+    Bench::figure("Form1 first rows shown", listMs, "ms", allCli.ms);
+    Bench::figure("Form2 first employee shown", formMs, "ms", allCli.ms);
+    Bench::figure("Form2 on one employee shown", formOnOneMs, "ms", oneCli.ms);
+    Bench::figure("Form8 on one employee shown", detailMs, "ms", oneCli.ms);
+    return !failed && employees > 0 && allCli.ok && oneCli.ok ? 0 : 2;
 }

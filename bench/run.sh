@@ -49,6 +49,8 @@ bench "bound view: every training record"      "$BIN/bench-boundview" "$DB" "sel
 bench "bound view: one employee's wage rows"   "$BIN/bench-boundview" "$DB" "select * from gz where 员工编号 = ?" --param "$ONE"
 bench "bound view: wage query on one employee" "$BIN/bench-boundview" "$DB" "select * from gztj where 员工编号 = ?" --param "$ONE"
 bench "bound view: one employee's training"    "$BIN/bench-boundview" "$DB" "select * from zgjlcj where 员工编号 = ?" --param "$ONE"
+bench "employee screens"                     "$BIN/bench-employee-screens" "$DB" --employee "$ONE"
+bench "wage screens"                         "$BIN/bench-wage-screens" "$DB" --employee "$ONE"
 
 echo
 [ "$failures" -eq 0 ] && echo "all benchmarks ran" || echo "$failures benchmark(s) failed"
