@@ -10,7 +10,7 @@ namespace {
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-bool isIgnoredSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool isIgnoredSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 
 // strtod follows LC_NUMERIC, which QCoreApplication sets from the environment; a German
 // desktop would otherwise make "3.5" read as 3.

@@ -3,7 +3,7 @@
 // in a short form with "." as the decimal point whatever the user's locale.
 #include <QString>
 
-// The number at the start of text, once every blank, tab, carriage return and line feed is
+// The number at the start of text, once every blank, tab and line feed is
 // removed: optional sign, digits with at most one ".", optional exponent (E, e, D or d, optional
 // sign, digits). Reading stops at the first character that cannot continue the number, so
 // "1,500" reads 1 and "3.5元" reads 3.5. No number at the start reads 0. A value beyond the

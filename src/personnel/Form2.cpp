@@ -12,6 +12,7 @@
 #include "TextArea.h"
 #include "TextBox.h"
 #include "Twips.h"
+#include "WindowActivation.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -54,6 +55,7 @@ Form2::Form2()
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("人事信息表"));
     setClientSizeInTwips(this, 9165, 7215);
+    WindowActivation::watch();
 
     openViews(this);
 
@@ -121,9 +123,10 @@ void Form2::showOnEmployee(const QString& employeeNo)
     runSkippingFailures({ [form] { return form->Adodc1->refresh(); } });
 }
 
+// Coming back from another program or from a message box is not an activation of the form.
 bool Form2::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate && WindowActivation::cameFromAnotherWindow(this))
         onFormActivate();
     return QWidget::event(event);
 }
@@ -151,8 +154,9 @@ void Form2::onCommand4Clicked()
 {
     if (!employeeNoIsValid())
         return;
-    // A refused store keeps the row and everything typed, and says why.
-    if (const Status stored = Adodc1->update(); !stored) {
+    // A refused store keeps the row and everything typed, and says why. Without a row (after
+    // "删除") there is nothing to keep, and the form goes on to a new row.
+    if (const Status stored = Adodc1->update(); !stored && Adodc1->hasCurrentRow()) {
         reportStoreFailure(stored);
         return;
     }
@@ -176,7 +180,16 @@ bool Form2::onAdodc1WillMove()
         typed.removeAll(it.key());
     if (!typed.isEmpty() && !employeeNoIsValid())
         return false;
+    const auto defaulted = m_defaulted;
     revertDefaults();
+    if (!Adodc1->isCurrentDirty())
+        return true; // nothing typed: a new row holding only defaults is dropped by the move
+    // Stored here rather than by the move, so that a refusal leaves the defaults in their boxes.
+    if (const Status stored = Adodc1->update(); !stored) {
+        restoreDefaults(defaulted);
+        reportStoreFailure(stored);
+        return false;
+    }
     return true;
 }
 
@@ -217,7 +230,7 @@ void Form2::fillDefault(QWidget* box, const QString& column, const QString& valu
     setBoxText(box, value);
     m_fillingDefaults = false;
     if (Adodc1->hasCurrentRow() && Adodc1->pendingColumns(row).contains(column))
-        m_defaulted.insert(column, replaced);
+        m_defaulted.insert(column, { value, replaced });
 }
 
 void Form2::forgetDefault(const QString& column)
@@ -226,12 +239,19 @@ void Form2::forgetDefault(const QString& column)
         m_defaulted.remove(column);
 }
 
+void Form2::restoreDefaults(const DefaultedColumns& defaulted)
+{
+    for (auto it = defaulted.constBegin(); it != defaulted.constEnd(); ++it)
+        Adodc1->setCurrentText(it.key(), it->value);
+    m_defaulted = defaulted;
+}
+
 void Form2::revertDefaults()
 {
     const auto defaulted = std::exchange(m_defaulted, {});
     for (auto it = defaulted.constBegin(); it != defaulted.constEnd(); ++it) {
-        if (it.value())
-            Adodc1->setCurrentText(it.key(), *it.value());
+        if (it->replaced)
+            Adodc1->setCurrentText(it.key(), *it->replaced);
         else
             Adodc1->revertCurrent(it.key());
     }

@@ -28,6 +28,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A column whose pending value only the activation defaults put there: that value, and the
+    // pending text it replaced (none: the column had no pending value).
+    struct Defaulted {
+        QString value;
+        std::optional<QString> replaced;
+    };
+    using DefaultedColumns = QHash<QString, Defaulted>;
+
     void onFormActivate();
     void onFormUnload();
     void onCommand2Clicked();
@@ -46,6 +54,7 @@ private:
     void fillDefault(QWidget* box, const QString& column, const QString& value);
     void forgetDefault(const QString& column);
     void revertDefaults();
+    void restoreDefaults(const DefaultedColumns& defaulted);
     void reportStoreFailure(const Status& status);
 
     NavigationBar* m_navigation;
@@ -54,8 +63,6 @@ private:
     QPushButton* Command3;
     QPushButton* Command1;
 
-    // Columns whose pending value only the activation defaults put there, with the pending text
-    // they replaced (none: the column had no pending value).
-    QHash<QString, std::optional<QString>> m_defaulted;
+    DefaultedColumns m_defaulted;
     bool m_fillingDefaults = false;
 };

@@ -24,30 +24,40 @@ void TextBox::bind(BoundView* view, const QString& column)
     m_binding->bind(view, column);
 }
 
-// Whatever made the text too long, typing or pasting or the program, only the part that was
-// inserted is cut, so that the box keeps what it held and as much of the new text as fits.
+// Text the program writes is cut to its first part that fits. Typing or pasting too much keeps
+// what the box held and as much of the inserted text as fits: typing stops at the limit.
 void TextBox::onTextChanged(const QString& newText)
 {
     if (m_cutting)
         return;
     if (m_limit > 0 && gbkByteLength(newText) > m_limit) {
-        qsizetype prefix = 0;
-        while (prefix < m_accepted.size() && prefix < newText.size() && m_accepted[prefix] == newText[prefix])
-            ++prefix;
-        qsizetype suffix = 0;
-        while (suffix < m_accepted.size() - prefix && suffix < newText.size() - prefix
-               && m_accepted[m_accepted.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
-            ++suffix;
-        const QString head = newText.left(prefix);
-        const QString tail = newText.right(suffix);
-        const QString inserted = newText.mid(prefix, newText.size() - prefix - suffix);
-        const int room = m_limit - gbkByteLength(head) - gbkByteLength(tail);
-        QString fitted = room > 0 ? head + cutToGbkLimit(inserted, room) + tail : head + tail;
-        if (gbkByteLength(fitted) > m_limit)
-            fitted = cutToGbkLimit(fitted, m_limit);
+        QString fitted;
+        qsizetype cursor = 0;
+        if (isModified()) { // setText() clears the flag; the user's editing sets it
+            qsizetype prefix = 0;
+            while (prefix < m_accepted.size() && prefix < newText.size() && m_accepted[prefix] == newText[prefix])
+                ++prefix;
+            qsizetype suffix = 0;
+            while (suffix < m_accepted.size() - prefix && suffix < newText.size() - prefix
+                   && m_accepted[m_accepted.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
+                ++suffix;
+            const QString head = newText.left(prefix);
+            const QString tail = newText.right(suffix);
+            const QString inserted = newText.mid(prefix, newText.size() - prefix - suffix);
+            const int room = m_limit - gbkByteLength(head) - gbkByteLength(tail);
+            fitted = head + (room > 0 ? cutToGbkLimit(inserted, room) : QString()) + tail;
+            if (gbkByteLength(fitted) > m_limit)
+                fitted = cutToGbkLimit(fitted, m_limit);
+            cursor = std::max<qsizetype>(0, fitted.size() - tail.size());
+        } else {
+            fitted = cutToGbkLimit(newText, m_limit);
+            cursor = fitted.size();
+        }
+        const bool edited = isModified();
         m_cutting = true;
         setText(fitted);
-        setCursorPosition(int(std::min(fitted.size(), head.size() + (fitted.size() - head.size() - tail.size()))));
+        setModified(edited);
+        setCursorPosition(int(cursor));
         m_cutting = false;
         m_accepted = fitted;
     } else {

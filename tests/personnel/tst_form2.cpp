@@ -77,6 +77,9 @@ private Q_SLOTS:
     void leavingARowWithABadNumberIsBlocked_data();
     void leavingARowWithABadNumberIsBlocked();
     void deleteRemovesTheRowAtOnce();
+    void refusedMoveKeepsTheDefaults();
+    void comingBackFromAnotherProgramFillsNothing();
+    void saveAfterDeleteGoesOnToANewRow();
 
 private:
     Form2* openForNewEmployee();
@@ -405,6 +408,67 @@ void TestForm2::deleteRemovesTheRowAtOnce()
     QCOMPARE(m_db->rows("SELECT 员工编号 FROM mang"), (QList<QVariantList> { { "A2" } }));
     QCOMPARE(box(form, "Text1")->text(), QString()); // no move to another row
     QVERIFY(!adodc1(form)->hasCurrentRow());
+}
+
+void TestForm2::refusedMoveKeepsTheDefaults()
+{
+    m_db->addEmployee("A1", "张三");
+    m_db->addEmployee("A2", "李四");
+    MessageRecorder rec;
+    Form2::showOnEmployee("A1");
+    Form2* form = ScreenRegistry::find<Form2>();
+    form->show();
+    adodc1(form)->setRecordSource("select * from mang");
+    QVERIFY(adodc1(form)->refresh().ok());
+    QVERIFY(activate(form));
+    QCOMPARE(box(form, "Text3")->text(), QString("1990-01-01"));
+    TextBox* joined = box(form, "Text5");
+    clearByKeys(joined);
+    QTest::keyClicks(joined, "abc");
+    QTest::mouseClick(navigation(form, "next"), Qt::LeftButton);
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(rec.lastText().contains("abc"));
+    QCOMPARE(rec.lastTitle(), QString("提示"));
+    QCOMPARE(adodc1(form)->currentText("员工编号"), QString("A1"));
+    QCOMPARE(box(form, "Text3")->text(), QString("1990-01-01"));
+    QCOMPARE(combo(form, "Combo1")->text(), QString("男"));
+    clearByKeys(joined);
+    QTest::keyClicks(joined, "2001-02-03");
+    click(form, "Command4");
+    QCOMPARE(rec.shown.size(), 1);
+    QCOMPARE(m_db->rows("SELECT 出生日期, 性别, 到岗时间 FROM mang WHERE 员工编号 = 'A1'").first(),
+        (QVariantList { "1990-01-01", "男", "2001-02-03" }));
+}
+
+void TestForm2::comingBackFromAnotherProgramFillsNothing()
+{
+    MessageRecorder rec;
+    Form2* form = openForNewEmployee();
+    QVERIFY(form);
+    TextBox* born = box(form, "Text3");
+    clearByKeys(born);
+    QCOMPARE(born->text(), QString());
+    QApplication::setActiveWindow(nullptr); // the user works in another program for a while
+    QVERIFY(activate(form));
+    QCOMPARE(born->text(), QString());
+    QVERIFY(activateElsewhere());
+    QVERIFY(activate(form));
+    QCOMPARE(born->text(), QString("1990-01-01"));
+}
+
+void TestForm2::saveAfterDeleteGoesOnToANewRow()
+{
+    m_db->addEmployee("A1", "张三");
+    MessageRecorder rec;
+    Form2::showOnEmployee("A1");
+    Form2* form = ScreenRegistry::find<Form2>();
+    QVERIFY(activate(form));
+    click(form, "Command3");
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 0);
+    QTest::keyClicks(box(form, "Text1"), "B1");
+    click(form, "Command4");
+    QVERIFY(rec.shown.isEmpty());
+    QVERIFY(adodc1(form)->isNewRow(adodc1(form)->currentRow()));
 }
 
 QTEST_MAIN(TestForm2)

@@ -57,6 +57,13 @@ void TestBoundWidgets::programTextIsCut()
     box.setByteLimit(10);
     box.setText("273.51700439453");
     QCOMPARE(box.text(), QString("273.517004"));
+    // Replacing a text that shares its end with the new one still keeps the new text's beginning.
+    box.setText("5");
+    box.setText("1234.5678905");
+    QCOMPARE(box.text(), QString("1234.56789"));
+    box.setText("张三");
+    box.setText("李四王五赵三");
+    QCOMPARE(box.text(), QString("李四王五赵"));
 }
 
 void TestBoundWidgets::pasteIsCutToWhatFits()

@@ -45,7 +45,8 @@ void TestWageArithmetic::leadingNumber_data()
     QTest::newRow("thousands comma stops") << u"1,500"_s << 1.0;
     QTest::newRow("unit after number") << u"3.5元"_s << 3.5;
     QTest::newRow("blank inside") << u"12 34"_s << 1234.0;
-    QTest::newRow("tab, CR, LF inside") << u"\t1\r\n2 3\n"_s << 123.0;
+    QTest::newRow("tab, LF inside") << u"\t1\n2 3\n"_s << 123.0;
+    QTest::newRow("carriage return ends the number") << u"1\r2"_s << 1.0;
     QTest::newRow("blank after sign and in exponent") << u"- 2 e 3"_s << -2000.0;
     QTest::newRow("exponent") << u"2e3"_s << 2000.0;
     QTest::newRow("negative exponent") << u"25E-2"_s << 0.25;
