@@ -18,6 +18,8 @@ const int kPageSize = 256;
 const int kMaxCachedRows = 20000;
 const char* const kKeyAlias = "__key";
 
+const QString kRowGone = QStringLiteral("这一行已被删除，或已在别处被修改。请刷新后再试。");
+
 QString noRowMessage() { return QStringLiteral("没有当前记录：已在第一条记录之前或最后一条记录之后，或当前记录已被删除。"); }
 
 // The table or stored query a record source reads: its own name, or the first name after FROM.
@@ -216,8 +218,10 @@ bool BoundView::fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into) const
         query.addBindValue(p);
     for (Key k : keys)
         query.addBindValue(k);
-    if (!query.exec())
+    if (!query.exec()) {
+        m_lastReadError = SqliteDatabase::describe(query.lastError());
         return false;
+    }
     const int count = int(m_columns.size());
     while (query.next()) {
         Row row(count);
@@ -244,7 +248,18 @@ void BoundView::loadPageOf(int row) const
             wanted.append(k);
     }
     QHash<Key, Row> fetched;
-    fetchRows(wanted, &fetched);
+    if (!fetchRows(wanted, &fetched)) {
+        // Nothing is cached, so the rows are read again when next shown; the failure is said
+        // once, after the painting that asked for the rows.
+        if (!m_readFailureAnnounced) {
+            m_readFailureAnnounced = true;
+            QMetaObject::invokeMethod(const_cast<BoundView*>(this),
+                [this] { const_cast<BoundView*>(this)->announceError(QStringLiteral("无法读取数据：%1").arg(m_lastReadError)); },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    m_readFailureAnnounced = false;
     for (Key k : wanted) // a row gone from the database shows empty rather than being read again and again
         m_cache.insert(k, fetched.value(k, Row(m_columns.size())));
 }
@@ -382,6 +397,38 @@ QStringList BoundView::pendingColumns(int row) const
 
 // ---- storing ----------------------------------------------------------------------------------
 
+// The condition that names a stored row. A table whose key is SQLite's rowid may give a deleted
+// row's number to the next new row, so the row must also still hold the values it was read with;
+// otherwise another screen's stale row would change a different employee.
+QString BoundView::rowMatch(int row, QVariantList* values) const
+{
+    QString where = m_active.target->keyColumn + QStringLiteral(" = ?");
+    values->append(m_keys.at(row));
+    if (m_active.target->keyColumn.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
+        return where;
+    const Row* read = cachedRow(row);
+    for (int c = 0; read && c < m_columns.size(); ++c) {
+        if (!m_active.target->column(m_columns.at(c)))
+            continue;
+        where += QStringLiteral(" AND %1 IS ?").arg(SqliteDatabase::quoted(m_columns.at(c)));
+        values->append(read->at(c));
+    }
+    return where;
+}
+
+// A stored query's triggers change no row count, so whether its row still exists is asked.
+bool BoundView::rowStillThere(int row) const
+{
+    if (m_active.target->newKeyQuery.isEmpty())
+        return true;
+    QSqlQuery query(m_connection->database());
+    query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(SqliteDatabase::quoted(m_active.target->name), m_active.target->keyColumn));
+    query.addBindValue(m_keys.at(row));
+    const bool found = query.exec() && query.next();
+    query.finish();
+    return found;
+}
+
 Status BoundView::writeRow(int row, Key* newKey)
 {
     const Key k = m_keys.at(row);
@@ -409,11 +456,12 @@ Status BoundView::writeRow(int row, Key* newKey)
         query.prepare(names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")));
     } else {
+        if (!rowStillThere(row))
+            return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone));
         QStringList assignments;
         for (const QString& n : names)
             assignments << n + QStringLiteral(" = ?");
-        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, assignments.join(", "), m_active.target->keyColumn));
-        values << k;
+        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignments.join(", "), rowMatch(row, &values)));
     }
     for (const QVariant& v : values)
         query.addBindValue(v);
@@ -421,7 +469,7 @@ Status BoundView::writeRow(int row, Key* newKey)
         return databaseFailure(QStringLiteral("保存失败"), query);
     const bool throughView = !m_active.target->newKeyQuery.isEmpty();
     if (!isNew && !throughView && query.numRowsAffected() == 0)
-        return Status::failure(QStringLiteral("保存失败：这一行已被删除。"));
+        return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone));
     *newKey = k;
     if (isNew) {
         *newKey = query.lastInsertId().toLongLong();
@@ -539,10 +587,12 @@ Status BoundView::addNew()
     if (Status status = leaveCurrent(); !status)
         return status;
     const Key k = m_nextNewKey++;
+    m_changingRows = true;
     beginInsertRows({}, rows(), rows());
     m_keys.append(k);
     m_newKeys.insert(k);
     endInsertRows();
+    m_changingRows = false;
     setCurrent(rows() - 1);
     return Status::success();
 }
@@ -556,11 +606,15 @@ Status BoundView::deleteCurrent()
     if (!m_newKeys.contains(k)) {
         if (!isWritable())
             return Status::failure(QStringLiteral("这些数据只能查看，不能删除。"));
+        QVariantList values;
         QSqlQuery query(m_connection->database());
-        query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(SqliteDatabase::quoted(m_active.target->name), m_active.target->keyColumn));
-        query.addBindValue(k);
+        query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqliteDatabase::quoted(m_active.target->name), rowMatch(row, &values)));
+        for (const QVariant& v : values)
+            query.addBindValue(v);
         if (!query.exec())
             return databaseFailure(QStringLiteral("删除失败"), query);
+        if (m_active.target->newKeyQuery.isEmpty() && query.numRowsAffected() == 0)
+            return Status::failure(QStringLiteral("删除失败：%1").arg(kRowGone));
     }
     removeRow(row);
     setCurrent(row, true);
@@ -570,13 +624,15 @@ Status BoundView::deleteCurrent()
 void BoundView::removeRow(int row)
 {
     const Key k = m_keys.at(row);
+    m_pending.remove(k); // nothing of the row may be stored by a move a listener makes meanwhile
+    m_changingRows = true;
     beginRemoveRows({}, row, row);
     m_keys.remove(row);
-    m_pending.remove(k);
     m_newKeys.remove(k);
     m_cache.remove(k);
     m_pinned.remove(k);
     endRemoveRows();
+    m_changingRows = false;
     if (m_current > row)
         --m_current;
 }
@@ -590,77 +646,85 @@ void BoundView::setCurrent(int row, bool onDeleted)
     Q_EMIT currentChanged();
 }
 
+// A move asked for while rows are being added or removed (a grid following the change) is no
+// move of the user's and is refused quietly.
 Status BoundView::moveTo(int row)
 {
-    if (!m_open)
-        return noCurrentRow();
-    if (row < 0 || row >= rows())
+    if (m_changingRows)
+        return Status::failure(QString());
+    if (!m_open || row < 0 || row >= rows())
         return noCurrentRow();
     if (row == m_current && !m_onDeletedRow)
         return Status::success();
-    const Key target = m_keys.at(row);
+    return moveToKey(m_keys.at(row));
+}
+
+// Leaves the current row, then stands on the row with the key, wherever leaving put it (it may
+// have dropped a new row before it); no key stands after the last row.
+Status BoundView::moveToKey(std::optional<Key> key)
+{
     if (Status status = leaveCurrent(); !status)
         return status;
-    const int now = int(m_keys.indexOf(target)); // leaving may have dropped a row before it
-    if (now < 0)
+    const int at = key ? int(m_keys.indexOf(*key)) : rows();
+    if (at < 0) {
+        setCurrent(rows());
         return noCurrentRow();
-    setCurrent(now);
+    }
+    setCurrent(at);
     return Status::success();
 }
 
-Status BoundView::moveFirst()
+Status BoundView::moveToEnd(bool first)
 {
+    if (m_changingRows)
+        return Status::failure(QString());
     if (!m_open || m_keys.isEmpty())
         return noCurrentRow();
     if (Status status = leaveCurrent(); !status)
         return status;
-    if (m_keys.isEmpty())
+    if (m_keys.isEmpty()) { // leaving dropped the only row
+        setCurrent(0);
         return noCurrentRow();
-    setCurrent(0);
+    }
+    setCurrent(first ? 0 : rows() - 1);
     return Status::success();
 }
 
-Status BoundView::moveLast()
-{
-    if (!m_open || m_keys.isEmpty())
-        return noCurrentRow();
-    if (Status status = leaveCurrent(); !status)
-        return status;
-    if (m_keys.isEmpty())
-        return noCurrentRow();
-    setCurrent(rows() - 1);
-    return Status::success();
-}
+Status BoundView::moveFirst() { return moveToEnd(true); }
+
+Status BoundView::moveLast() { return moveToEnd(false); }
 
 Status BoundView::moveNext()
 {
+    if (m_changingRows)
+        return Status::failure(QString());
     if (!m_open || (eof() && !m_onDeletedRow))
         return noCurrentRow();
     if (m_onDeletedRow) { // the row that followed the deleted one
         setCurrent(m_current);
         return Status::success();
     }
-    const int from = m_current;
-    const bool dropsNewRow = isNewRow(from) && !isRowDirty(from);
-    if (Status status = leaveCurrent(); !status)
-        return status;
-    setCurrent(dropsNewRow ? from : from + 1);
-    return Status::success();
+    const int next = m_current + 1;
+    return moveToKey(next < rows() ? std::optional<Key>(m_keys.at(next)) : std::nullopt);
 }
 
 Status BoundView::movePrevious()
 {
+    if (m_changingRows)
+        return Status::failure(QString());
     if (!m_open || bof())
         return noCurrentRow();
     if (m_onDeletedRow) {
         setCurrent(m_current - 1);
         return Status::success();
     }
-    const int from = m_current;
-    if (Status status = leaveCurrent(); !status)
-        return status;
-    setCurrent(from - 1);
-    return Status::success();
+    if (m_current == 0) { // before the first row
+        if (Status status = leaveCurrent(); !status)
+            return status;
+        setCurrent(-1);
+        return Status::success();
+    }
+    return moveToKey(m_keys.at(m_current - 1));
 }
 
 bool BoundView::hasErrorListeners() const { return isSignalConnected(QMetaMethod::fromSignal(&BoundView::errorOccurred)); }

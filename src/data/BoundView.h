@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BoundView : public QAbstractTableModel {
     Q_OBJECT
@@ -130,6 +131,10 @@ private:
     ColumnType typeOf(int column) const;
 
     Status leaveCurrent();
+    Status moveToKey(std::optional<Key> key);
+    Status moveToEnd(bool first);
+    QString rowMatch(int row, QVariantList* values) const;
+    bool rowStillThere(int row) const;
     Status storeRows(const QVector<int>& rows);
     Status writeRow(int row, Key* newKey);
     void afterStore(int row, Key newKey);
@@ -155,4 +160,7 @@ private:
     mutable QHash<Key, Row> m_cache;
     QSet<Key> m_pinned; // written by this view: may no longer match the record source
     std::function<bool()> m_leaveRowCheck;
+    bool m_changingRows = false; // between begin/end of inserting or removing a row
+    mutable bool m_readFailureAnnounced = false;
+    mutable QString m_lastReadError;
 };

@@ -75,7 +75,7 @@ QList<SourceDef> makeSources()
         { "gz", gz, "编号", {}, true },
         { "dep", { { "部门名称", T::Text } }, "rowid", {}, true },
         { "func", { { "岗位名称", T::Text } }, "rowid", {}, true },
-        { "user", { { "user", T::Text }, { "pass", T::Text } }, "rowid", {}, true },
+        { "user", { { "user", T::Text }, { "pass", T::Text, true } }, "rowid", {}, true },
         { "query", employeeColumns(), "rowid", {}, true },
         { "zgjlcj", zgjlcj, "id", zgjlKey, true },
         { "gztj", gztj, "编号", {}, false },

@@ -16,6 +16,7 @@ enum class ColumnType {
 struct ColumnDef {
     QString name;
     ColumnType type;
+    bool caseSensitive = false; // text equality ignores letter case unless set
 };
 
 // A table or stored query as the program reads and writes it.

@@ -42,7 +42,7 @@ QString createTableStatement(const SourceDef& table)
 {
     QStringList columns;
     for (const ColumnDef& c : table.columns)
-        columns << SqliteDatabase::quoted(c.name) + ' ' + sqlType(c.type);
+        columns << SqliteDatabase::quoted(c.name) + ' ' + (c.caseSensitive ? QStringLiteral("TEXT") : sqlType(c.type));
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(SqliteDatabase::quoted(table.name), columns.join(", "));
 }
 

@@ -32,6 +32,9 @@ private Q_SLOTS:
     void gridEditOnOtherRowMovesFirst();
     void rowsComeInTheOrderTheyWereAdded();
     void unreadableSourceKeepsRowsAndTarget();
+    void staleRowNeverChangesAnotherEmployee();
+    void storeThroughStoredQueryNoticesDeletedRow();
+    void leavingAnEmptiedNewRowEndsAfterTheLastRow();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -321,6 +324,71 @@ void TestBoundView::unreadableSourceKeepsRowsAndTarget()
     QVERIFY(view.setCurrentText("姓名", "李四改").ok());
     QVERIFY(view.update().ok());
     QCOMPARE(m_db->scalar("SELECT 姓名 FROM mang WHERE 员工编号 = 'A2'").toString(), QString("李四改"));
+}
+
+void TestBoundView::staleRowNeverChangesAnotherEmployee()
+{
+    // Two screens over mang: one deletes the last employee and adds another, who gets the same rowid.
+    BoundView list, form;
+    list.setRecordSource("mang");
+    form.setRecordSource("mang");
+    QVERIFY(list.refresh().ok() && form.refresh().ok());
+    QVERIFY(form.moveLast().ok());
+    QVERIFY(form.deleteCurrent().ok());
+    QVERIFY(form.addNew().ok());
+    QVERIFY(form.setCurrentText("员工编号", "B9").ok());
+    QVERIFY(form.update().ok());
+
+    QVERIFY(list.moveLast().ok());
+    QCOMPARE(list.currentText("员工编号"), QString("A3")); // the list's snapshot
+    QVERIFY(list.setCurrentText("姓名", "改名").ok());
+    const Status stored = list.update();
+    QVERIFY(!stored.ok());
+    QVERIFY(stored.description().contains("已被删除"));
+    QVERIFY(!list.deleteCurrent().ok());
+    QCOMPARE(m_db->rows("SELECT 员工编号, 姓名 FROM mang WHERE 员工编号 = 'B9'").size(), 1);
+    QVERIFY(m_db->scalar("SELECT 姓名 FROM mang WHERE 员工编号 = 'B9'").isNull());
+}
+
+void TestBoundView::storeThroughStoredQueryNoticesDeletedRow()
+{
+    m_db->exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('A1', '北京')");
+    BoundView view;
+    view.setRecordSource("select * from zgjlcj where 员工编号 = ?", { "A1" });
+    QVERIFY(view.refresh().ok());
+    m_db->exec("DELETE FROM zgjl");
+    QVERIFY(view.setCurrentText("培训地点", "广州").ok());
+    QVERIFY(!view.update().ok());
+    QVERIFY(view.isCurrentDirty());
+}
+
+void TestBoundView::leavingAnEmptiedNewRowEndsAfterTheLastRow()
+{
+    BoundView view;
+    view.setRecordSource("mang");
+    QVERIFY(view.refresh().ok());
+    QVERIFY(view.addNew().ok());
+    QVERIFY(view.setCurrentText("姓名", "临时").ok());
+    // A check that takes back the only edit: the new row is dropped, not stored.
+    view.setLeaveRowCheck([&view] {
+        view.revertCurrent("姓名");
+        return true;
+    });
+    QVERIFY(view.moveNext().ok());
+    QCOMPARE(view.rows(), 3);
+    QVERIFY(view.eof());
+    QCOMPARE(view.absolutePosition(), int(BoundView::PositionEof));
+    QVERIFY(view.movePrevious().ok());
+    QCOMPARE(view.currentText("员工编号"), QString("A3"));
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 3);
+
+    m_db->exec("DELETE FROM mang");
+    QVERIFY(view.refresh().ok());
+    QVERIFY(view.addNew().ok());
+    QSignalSpy moved(&view, &BoundView::currentChanged);
+    QVERIFY(!view.moveFirst().ok());
+    QCOMPARE(view.rows(), 0);
+    QCOMPARE(moved.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestBoundView)

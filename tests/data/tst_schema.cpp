@@ -115,6 +115,9 @@ void TestSchema::textEqualityIgnoresCase()
     // A number entered twice still gives one row per wage record, with the first employee.
     QCOMPARE(db.scalar("SELECT count(*) FROM gztj").toInt(), 1);
     QCOMPARE(db.scalar("SELECT \"姓名\" FROM gztj").toString(), QString("王五"));
+    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('Clerk', 'abc')"));
+    QCOMPARE(db.scalar("SELECT count(*) FROM [user] WHERE user = 'CLERK'").toInt(), 1);
+    QCOMPARE(db.scalar("SELECT count(*) FROM [user] WHERE pass = 'ABC'").toInt(), 0); // passwords keep their case
     const QString plan = db.rows("EXPLAIN QUERY PLAN SELECT * FROM mang WHERE \"员工编号\" = ?", { "x" }).first().last().toString();
     QVERIFY2(plan.contains("INDEX"), qPrintable(plan));
 }
