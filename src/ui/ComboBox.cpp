@@ -4,6 +4,7 @@
 #include "ColumnBinding.h"
 
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStringListModel>
 
 ComboBox::ComboBox(const QString& objectName, QWidget* parent)
@@ -12,6 +13,8 @@ ComboBox::ComboBox(const QString& objectName, QWidget* parent)
     setObjectName(objectName);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // Qt's completer would finish "E1" as "E10" while typing: the box keeps exactly what is typed.
+    setCompleter(nullptr);
     connect(this, &QComboBox::currentTextChanged, this, [this] {
         if (m_binding)
             m_binding->controlChanged();
@@ -38,10 +41,13 @@ void ComboBox::bind(BoundView* view, const QString& column)
 
 void ComboBox::setListSource(BoundView* list, const QString& column)
 {
-    const QString shown = currentText();
+    // Swapping the model picks its first item and then none; the row must not take either.
+    const QSignalBlocker quiet(this);
+    const QString shown = m_binding && m_binding->isBound()
+        ? m_binding->view()->currentText(m_binding->column())
+        : currentText();
     // A list model rather than item by item: a lookup over every employee stays quick.
     // (QComboBox deletes the model it owned before.)
     setModel(new QStringListModel(list->columnTexts(column), this));
-    setCurrentIndex(-1);
-    setEditText(shown);
+    setText(shown);
 }

@@ -16,15 +16,26 @@ DataGrid::DataGrid(const QString& objectName, QWidget* parent)
     verticalHeader()->setFixedWidth(16);
     horizontalHeader()->setSectionsMovable(false);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed);
+        | QAbstractItemView::AnyKeyPressed);
 }
 
 void DataGrid::bind(BoundView* view, const QStringList& columns)
 {
+    if (m_view)
+        disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
     m_columns = columns;
+    // Connected before the table and its selection model connect theirs: while a row goes, they
+    // move the grid's current cell, and that must not move the view in the middle of the change.
+    connect(view, &QAbstractItemModel::rowsAboutToBeRemoved, this, &DataGrid::onViewRowsChanging);
+    connect(view, &QAbstractItemModel::rowsAboutToBeInserted, this, &DataGrid::onViewRowsChanging);
+    connect(view, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::onViewRowsChanging);
     setModel(view);
+    // After theirs, so that the grid's choice is put back once they are done.
+    connect(view, &QAbstractItemModel::rowsRemoved, this, &DataGrid::onViewRowsChanged);
+    connect(view, &QAbstractItemModel::rowsInserted, this, &DataGrid::onViewRowsChanged);
     connect(view, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumns);
+    connect(view, &QAbstractItemModel::modelReset, this, &DataGrid::onViewRowsChanged);
     connect(view, &BoundView::currentChanged, this, &DataGrid::onViewCurrentChanged);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::onGridCurrentChanged);
     applyColumns();
@@ -50,9 +61,17 @@ void DataGrid::applyColumns()
     }
 }
 
+void DataGrid::onViewRowsChanging() { m_rowsChanging = true; }
+
+void DataGrid::onViewRowsChanged()
+{
+    m_rowsChanging = false;
+    onViewCurrentChanged();
+}
+
 void DataGrid::onViewCurrentChanged()
 {
-    if (!m_view || m_following)
+    if (!m_view || m_following || m_rowsChanging)
         return;
     m_following = true;
     if (m_view->hasCurrentRow()) {
@@ -60,16 +79,20 @@ void DataGrid::onViewCurrentChanged()
             ? currentIndex().column()
             : (m_columns.isEmpty() ? 0 : std::max(0, m_view->columnIndex(m_columns.first())));
         const QModelIndex target = m_view->index(m_view->currentRow(), logical);
-        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(
+            target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else {
+        // No cell stays current either, so that a click on any row, a neighbour of a deleted
+        // one included, chooses it.
         selectionModel()->clearSelection();
+        selectionModel()->clearCurrentIndex();
     }
     m_following = false;
 }
 
 void DataGrid::onGridCurrentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    if (m_following || !m_view)
+    if (m_following || m_rowsChanging || !m_view)
         return;
     if (current.isValid() && (current.row() != m_view->currentRow() || !m_view->hasCurrentRow())) {
         const Status moved = m_view->moveTo(current.row());

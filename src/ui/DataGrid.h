@@ -22,10 +22,13 @@ Q_SIGNALS:
 
 private:
     void applyColumns();
+    void onViewRowsChanging();
+    void onViewRowsChanged();
     void onViewCurrentChanged();
     void onGridCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
 
     BoundView* m_view = nullptr;
     QStringList m_columns;
     bool m_following = false;
+    bool m_rowsChanging = false; // the view is adding, removing or rereading rows
 };

@@ -60,21 +60,29 @@ QString NavigationBar::caption() const { return m_caption->text(); }
 
 void NavigationBar::onFirstClicked() { reportViewFailure(m_view, m_view->moveFirst(), this); }
 
+// Without a current row (after a delete, before the first or past the last row) the neighbour
+// is the row before the gap; where there is none, the first row.
 void NavigationBar::onPreviousClicked()
 {
-    if (m_view->currentRow() > 0 && m_view->hasCurrentRow())
-        reportViewFailure(m_view, m_view->moveTo(m_view->currentRow() - 1), this);
-    else if (m_view->rows() > 0)
-        reportViewFailure(m_view, m_view->moveFirst(), this);
+    if (m_view->hasCurrentRow()) {
+        const int row = m_view->currentRow();
+        reportViewFailure(m_view, row > 0 ? m_view->moveTo(row - 1) : m_view->moveFirst(), this);
+    } else if (m_view->rows() > 0) {
+        if (!m_view->movePrevious().ok() || m_view->bof())
+            reportViewFailure(m_view, m_view->moveFirst(), this);
+    }
 }
 
 void NavigationBar::onNextClicked()
 {
-    const int row = m_view->currentRow();
-    if (m_view->hasCurrentRow() && row + 1 < m_view->rows())
-        reportViewFailure(m_view, m_view->moveTo(row + 1), this);
-    else if (m_view->rows() > 0)
-        reportViewFailure(m_view, m_view->moveLast(), this);
+    if (m_view->hasCurrentRow()) {
+        const int row = m_view->currentRow();
+        reportViewFailure(
+            m_view, row + 1 < m_view->rows() ? m_view->moveTo(row + 1) : m_view->moveLast(), this);
+    } else if (m_view->rows() > 0) {
+        if (!m_view->moveNext().ok() || m_view->eof())
+            reportViewFailure(m_view, m_view->moveLast(), this);
+    }
 }
 
 void NavigationBar::onLastClicked() { reportViewFailure(m_view, m_view->moveLast(), this); }

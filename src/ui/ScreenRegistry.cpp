@@ -10,6 +10,12 @@ QPointer<QWidget>& slot(const char* screenName)
     return screens[QByteArray(screenName)];
 }
 
+bool isClosed(const QWidget* screen)
+{
+    // Hidden after it was shown; a screen loaded but not shown yet has never been shown or hidden.
+    return !screen || (screen->isHidden() && screen->testAttribute(Qt::WA_WState_ExplicitShowHide));
+}
+
 void present(QWidget* screen)
 {
     if (screen->isMinimized())

@@ -8,20 +8,21 @@ namespace ScreenRegistry {
 
 QPointer<QWidget>& slot(const char* screenName);
 void present(QWidget* screen);
+// A closed screen lives on until the event loop runs its deferred delete; it counts as gone.
+bool isClosed(const QWidget* screen);
 
 // The open instance of a screen, or nullptr.
-template <class Screen>
-Screen* find()
+template <class Screen> Screen* find()
 {
-    return qobject_cast<Screen*>(slot(Screen::staticMetaObject.className()).data());
+    QWidget* open = slot(Screen::staticMetaObject.className()).data();
+    return open && !isClosed(open) ? qobject_cast<Screen*>(open) : nullptr;
 }
 
 // The open screen, or a new one not shown yet (for steps that must come before it shows).
-template <class Screen>
-Screen* load()
+template <class Screen> Screen* load()
 {
     QPointer<QWidget>& open = slot(Screen::staticMetaObject.className());
-    if (!open) {
+    if (!open || isClosed(open)) {
         auto* screen = new Screen();
         screen->setAttribute(Qt::WA_DeleteOnClose);
         open = screen;
@@ -30,8 +31,7 @@ Screen* load()
 }
 
 // Shows the screen, creating it when it is not open, and brings it to the front.
-template <class Screen>
-Screen* show()
+template <class Screen> Screen* show()
 {
     Screen* screen = load<Screen>();
     present(screen);

@@ -35,12 +35,19 @@ void TextBox::onTextChanged(const QString& newText)
         qsizetype cursor = 0;
         if (isModified()) { // setText() clears the flag; the user's editing sets it
             qsizetype prefix = 0;
-            while (prefix < m_accepted.size() && prefix < newText.size() && m_accepted[prefix] == newText[prefix])
+            while (prefix < m_accepted.size() && prefix < newText.size()
+                && m_accepted[prefix] == newText[prefix])
                 ++prefix;
             qsizetype suffix = 0;
             while (suffix < m_accepted.size() - prefix && suffix < newText.size() - prefix
-                   && m_accepted[m_accepted.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
+                && m_accepted[m_accepted.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
                 ++suffix;
+            // The kept parts end and begin on whole characters: a shared half of a surrogate
+            // pair belongs to the inserted text.
+            if (prefix > 0 && newText[prefix - 1].isHighSurrogate())
+                --prefix;
+            if (suffix > 0 && newText[newText.size() - suffix].isLowSurrogate())
+                --suffix;
             const QString head = newText.left(prefix);
             const QString tail = newText.right(suffix);
             const QString inserted = newText.mid(prefix, newText.size() - prefix - suffix);

@@ -8,10 +8,12 @@
 #include "TextBox.h"
 #include "Typing.h"
 
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class TestBoundWidgets : public QObject {
@@ -26,6 +28,17 @@ private Q_SLOTS:
     void gridChoiceIsCurrentRow();
     void navigationStaysAtTheEnds();
     void failedMoveIsShown();
+    void pasteNeverSplitsACharacter_data();
+    void pasteNeverSplitsACharacter();
+    void comboKeepsWhatIsTyped();
+    void newListLeavesBoundRowAlone_data();
+    void newListLeavesBoundRowAlone();
+    void gridSurvivesRowsComingAndGoing_data();
+    void gridSurvivesRowsComingAndGoing();
+    void gridClickAfterDelete_data();
+    void gridClickAfterDelete();
+    void navigationWithoutCurrentRow_data();
+    void navigationWithoutCurrentRow();
 };
 
 void TestBoundWidgets::typingStopsAtLimit_data()
@@ -33,10 +46,14 @@ void TestBoundWidgets::typingStopsAtLimit_data()
     QTest::addColumn<int>("limit");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("ten ascii") << 10 << "ABCDEFGHIJKL" << "ABCDEFGHIJ";
-    QTest::newRow("four chinese, not five") << 8 << "张三李四王" << "张三李四";
-    QTest::newRow("odd byte left") << 5 << "a张三李" << "a张三";
-    QTest::newRow("no limit") << 0 << "很长很长很长很长很长很长" << "很长很长很长很长很长很长";
+    QTest::newRow("ten ascii") << 10 << "ABCDEFGHIJKL"
+                               << "ABCDEFGHIJ";
+    QTest::newRow("four chinese, not five") << 8 << "张三李四王"
+                                            << "张三李四";
+    QTest::newRow("odd byte left") << 5 << "a张三李"
+                                   << "a张三";
+    QTest::newRow("no limit") << 0 << "很长很长很长很长很长很长"
+                              << "很长很长很长很长很长很长";
 }
 
 void TestBoundWidgets::typingStopsAtLimit()
@@ -186,6 +203,255 @@ void TestBoundWidgets::failedMoveIsShown()
     QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(heard.size(), 1);
+}
+
+void TestBoundWidgets::pasteNeverSplitsACharacter_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    // U+20000 and U+20001 share their first UTF-16 unit, U+10000 and U+20000 their second.
+    QTest::newRow("same first half") << QString::fromUcs4(U"\U00020000") << QString::fromUcs4(U"\U00020001x")
+                                     << QString::fromUcs4(U"\U00020001");
+    QTest::newRow("same second half")
+        << QString::fromUcs4(U"\U00010000") << QString::fromUcs4(U"x\U00020000") << QString("x");
+}
+
+void TestBoundWidgets::pasteNeverSplitsACharacter()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    TextBox box("Text1");
+    box.setByteLimit(2);
+    box.setText(held);
+    box.show();
+    box.setFocus();
+    box.selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    box.paste();
+    QCOMPARE(box.text(), shown);
+}
+
+void TestBoundWidgets::comboKeepsWhatIsTyped()
+{
+    TestDatabase db;
+    db.addEmployee("E10", "甲");
+    db.addEmployee("E1", "乙");
+    db.exec("INSERT INTO gz (员工编号) VALUES ('X')");
+    BoundView employees, wages;
+    employees.setRecordSource("mang");
+    wages.setRecordSource("gz");
+    QVERIFY(employees.refresh().ok() && wages.refresh().ok());
+    QWidget window;
+    auto* box = new ComboBox("DataCombo1", &window);
+    box->setListSource(&employees, "员工编号");
+    box->bind(&wages, "员工编号");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), "E1");
+    QCOMPARE(box->text(), QString("E1"));
+    QCOMPARE(wages.currentText("员工编号"), QString("E1"));
+    QVERIFY(wages.update().ok());
+    QCOMPARE(db.scalar("SELECT 员工编号 FROM gz").toString(), QString("E1"));
+}
+
+void TestBoundWidgets::newListLeavesBoundRowAlone_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("newRow");
+    QTest::newRow("in the list") << "人事处" << false;
+    QTest::newRow("not in the list") << "后勤处" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("new row") << "" << true;
+}
+
+void TestBoundWidgets::newListLeavesBoundRowAlone()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, newRow);
+    TestDatabase db;
+    db.addEmployee("A1", "张三");
+    db.exec("UPDATE mang SET 所在部门 = ?", { stored });
+    db.exec("INSERT INTO dep (部门名称) VALUES ('财务处'), ('人事处')");
+    BoundView view, departments;
+    view.setRecordSource("select * from mang");
+    departments.setRecordSource("dep");
+    QVERIFY(view.refresh().ok() && departments.refresh().ok());
+    if (newRow)
+        QVERIFY(view.addNew().ok());
+    ComboBox box("DataCombo1");
+    box.bind(&view, "所在部门");
+    QCOMPARE(box.text(), stored);
+    box.setListSource(&departments, "部门名称");
+    QCOMPARE(box.count(), 2);
+    QCOMPARE(box.text(), stored);
+    QVERIFY(!view.isCurrentDirty());
+    QVERIFY(view.pendingColumns(view.currentRow()).isEmpty());
+    // A list swapped in after an edit keeps the edit.
+    box.setEditText("自填部门");
+    box.setListSource(&departments, "部门名称");
+    QCOMPARE(box.text(), QString("自填部门"));
+    QCOMPARE(view.currentText("所在部门"), QString("自填部门"));
+}
+
+void TestBoundWidgets::gridSurvivesRowsComingAndGoing_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("viewRows");
+    QTest::addColumn<int>("fileRows");
+    // a: add a row, f: the bar's first button, e: type into the current row, d: delete it,
+    // l: the bar's last button, s: store the current row
+    QTest::newRow("add twice") << "aa" << 3 << 2;
+    QTest::newRow("add twice, fill, store") << "aaes" << 3 << 3;
+    QTest::newRow("add, then first") << "af" << 2 << 2;
+    QTest::newRow("add, fill, delete") << "aed" << 2 << 2;
+    QTest::newRow("delete, add") << "lda" << 2 << 1;
+    QTest::newRow("add, fill, first, last, delete") << "aefld" << 2 << 2;
+}
+
+void TestBoundWidgets::gridSurvivesRowsComingAndGoing()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, viewRows);
+    QFETCH(int, fileRows);
+    TestDatabase db;
+    db.exec("INSERT INTO gz (员工编号, 底薪) VALUES ('E1', 100), ('E1', 200)");
+    MessageRecorder messages;
+    BoundView view(ConnectionStrings::kWageGrid);
+    view.setRecordSource("select * from gz");
+    QVERIFY(view.refresh().ok());
+    QWidget window;
+    auto* grid = new DataGrid("DataGrid1", &window);
+    grid->bind(&view, { "员工编号", "底薪" });
+    auto* bar = new NavigationBar("datPrimaryRS", &view, &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    layout->addWidget(bar);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const QChar step : steps) {
+        if (step == 'a')
+            QVERIFY(view.addNew().ok());
+        else if (step == 'f')
+            QTest::mouseClick(bar->firstButton(), Qt::LeftButton);
+        else if (step == 'l')
+            QTest::mouseClick(bar->lastButton(), Qt::LeftButton);
+        else if (step == 'e')
+            QVERIFY(view.setCurrentText("员工编号", "E2").ok());
+        else if (step == 'd')
+            QVERIFY(view.deleteCurrent().ok());
+        else if (step == 's')
+            QVERIFY(view.update().ok());
+        if (view.hasCurrentRow())
+            QCOMPARE(grid->currentIndex().row(), view.currentRow());
+        else
+            QVERIFY(grid->selectionModel()->selectedRows().isEmpty());
+    }
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(view.rows(), viewRows);
+    QCOMPARE(grid->model()->rowCount(), viewRows);
+    QCOMPARE(db.scalar("SELECT count(*) FROM gz").toInt(), fileRows);
+}
+
+void TestBoundWidgets::gridClickAfterDelete_data()
+{
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<QString>("lands");
+    QTest::newRow("the row that followed") << 1 << 1 << "A3";
+    QTest::newRow("the row before") << 1 << 0 << "A1";
+    QTest::newRow("the new last row after deleting the last") << 2 << 1 << "A2";
+}
+
+// After a delete no row is current, so a click on any row, the neighbours included, chooses it.
+void TestBoundWidgets::gridClickAfterDelete()
+{
+    QFETCH(int, deleted);
+    QFETCH(int, clicked);
+    QFETCH(QString, lands);
+    TestDatabase db;
+    db.addEmployee("A1", "甲");
+    db.addEmployee("A2", "乙");
+    db.addEmployee("A3", "丙");
+    BoundView view;
+    view.setRecordSource("select * from mang order by 员工编号");
+    QVERIFY(view.refresh().ok());
+    DataGrid grid("DataGrid1");
+    grid.bind(&view, { "员工编号", "姓名" });
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(view.moveTo(deleted).ok());
+    QVERIFY(view.deleteCurrent().ok());
+    QVERIFY(grid.selectionModel()->selectedRows().isEmpty());
+    const QRect cell = grid.visualRect(view.index(clicked, view.columnIndex("姓名")));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(view.hasCurrentRow());
+    QCOMPARE(view.currentText("员工编号"), lands);
+    QCOMPARE(grid.currentIndex().row(), view.currentRow());
+}
+
+void TestBoundWidgets::navigationWithoutCurrentRow_data()
+{
+    QTest::addColumn<int>("deleted"); // row deleted first; -1: none
+    QTest::addColumn<QString>("before"); // then moves of the view: n next, p previous
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("lands");
+    QTest::newRow("next after deleting the third") << 2 << ""
+                                                   << "next"
+                                                   << "E4";
+    QTest::newRow("previous after deleting the third") << 2 << ""
+                                                       << "previous"
+                                                       << "E2";
+    QTest::newRow("previous after deleting the fourth") << 3 << ""
+                                                        << "previous"
+                                                        << "E3";
+    QTest::newRow("next after deleting the last") << 4 << ""
+                                                  << "next"
+                                                  << "E4";
+    QTest::newRow("previous after deleting the first") << 0 << ""
+                                                       << "previous"
+                                                       << "E2";
+    QTest::newRow("previous past the last") << -1 << "nnnnn"
+                                            << "previous"
+                                            << "E5";
+    QTest::newRow("next before the first") << -1 << "p"
+                                           << "next"
+                                           << "E1";
+    QTest::newRow("next on the last stays") << -1 << "nnnn"
+                                            << "next"
+                                            << "E5";
+    QTest::newRow("previous on the first stays") << -1 << ""
+                                                 << "previous"
+                                                 << "E1";
+}
+
+void TestBoundWidgets::navigationWithoutCurrentRow()
+{
+    QFETCH(int, deleted);
+    QFETCH(QString, before);
+    QFETCH(QString, button);
+    QFETCH(QString, lands);
+    TestDatabase db;
+    for (int i = 1; i <= 5; ++i)
+        db.addEmployee(QString("E%1").arg(i), QString("员工%1").arg(i));
+    BoundView view;
+    view.setRecordSource("select * from mang order by 员工编号");
+    QVERIFY(view.refresh().ok());
+    NavigationBar bar("Adodc1", &view);
+    if (deleted >= 0) {
+        QVERIFY(view.moveTo(deleted).ok());
+        QVERIFY(view.deleteCurrent().ok());
+    }
+    for (const QChar move : before)
+        move == 'n' ? view.moveNext() : view.movePrevious(); // the last may leave every row
+    QTest::mouseClick(bar.findChild<QToolButton*>(button), Qt::LeftButton);
+    QVERIFY(view.hasCurrentRow());
+    QCOMPARE(view.currentText("员工编号"), lands);
 }
 
 QTEST_MAIN(TestBoundWidgets)
