@@ -24,43 +24,45 @@ void TextBox::bind(BoundView* view, const QString& column)
     m_binding->bind(view, column);
 }
 
-// Text the program writes is cut to its first part that fits. Typing or pasting too much keeps
-// what the box held and as much of the inserted text as fits: typing stops at the limit.
+// Typing or pasting too much keeps what the box held and as much of the inserted text as fits,
+// so typing stops at the limit; cursor goes after what was inserted.
+QString TextBox::fitInsertion(const QString& newText, qsizetype* cursor) const
+{
+    qsizetype prefix = 0;
+    while (prefix < m_accepted.size() && prefix < newText.size() && m_accepted[prefix] == newText[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < m_accepted.size() - prefix && suffix < newText.size() - prefix
+        && m_accepted[m_accepted.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
+        ++suffix;
+    // The kept parts end and begin on whole characters: a shared half of a surrogate pair
+    // belongs to the inserted text.
+    if (prefix > 0 && newText[prefix - 1].isHighSurrogate())
+        --prefix;
+    if (suffix > 0 && newText[newText.size() - suffix].isLowSurrogate())
+        --suffix;
+    const QString head = newText.left(prefix);
+    const QString tail = newText.right(suffix);
+    const QString inserted = newText.mid(prefix, newText.size() - prefix - suffix);
+    const int room = m_limit - gbkByteLength(head) - gbkByteLength(tail);
+    QString fitted = head + (room > 0 ? cutToGbkLimit(inserted, room) : QString()) + tail;
+    if (gbkByteLength(fitted) > m_limit)
+        fitted = cutToGbkLimit(fitted, m_limit);
+    *cursor = std::max<qsizetype>(0, fitted.size() - tail.size());
+    return fitted;
+}
+
+// Text the program writes is cut to its first part that fits; the user's edits are fitted.
 void TextBox::onTextChanged(const QString& newText)
 {
     if (m_cutting)
         return;
     if (m_limit > 0 && gbkByteLength(newText) > m_limit) {
-        QString fitted;
+        const bool edited = isModified(); // setText() clears the flag; the user's editing sets it
         qsizetype cursor = 0;
-        if (isModified()) { // setText() clears the flag; the user's editing sets it
-            qsizetype prefix = 0;
-            while (prefix < m_accepted.size() && prefix < newText.size()
-                && m_accepted[prefix] == newText[prefix])
-                ++prefix;
-            qsizetype suffix = 0;
-            while (suffix < m_accepted.size() - prefix && suffix < newText.size() - prefix
-                && m_accepted[m_accepted.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
-                ++suffix;
-            // The kept parts end and begin on whole characters: a shared half of a surrogate
-            // pair belongs to the inserted text.
-            if (prefix > 0 && newText[prefix - 1].isHighSurrogate())
-                --prefix;
-            if (suffix > 0 && newText[newText.size() - suffix].isLowSurrogate())
-                --suffix;
-            const QString head = newText.left(prefix);
-            const QString tail = newText.right(suffix);
-            const QString inserted = newText.mid(prefix, newText.size() - prefix - suffix);
-            const int room = m_limit - gbkByteLength(head) - gbkByteLength(tail);
-            fitted = head + (room > 0 ? cutToGbkLimit(inserted, room) : QString()) + tail;
-            if (gbkByteLength(fitted) > m_limit)
-                fitted = cutToGbkLimit(fitted, m_limit);
-            cursor = std::max<qsizetype>(0, fitted.size() - tail.size());
-        } else {
-            fitted = cutToGbkLimit(newText, m_limit);
+        const QString fitted = edited ? fitInsertion(newText, &cursor) : cutToGbkLimit(newText, m_limit);
+        if (!edited)
             cursor = fitted.size();
-        }
-        const bool edited = isModified();
         m_cutting = true;
         setText(fitted);
         setModified(edited);

@@ -18,6 +18,7 @@ public:
 
 private:
     void onTextChanged(const QString& text);
+    QString fitInsertion(const QString& newText, qsizetype* cursor) const;
 
     int m_limit = 0;
     QString m_accepted;
