@@ -4,6 +4,7 @@
 #include "DatabaseLocation.h"
 #include "PasswordRecord.h"
 #include "Schema.h"
+#include "SqliteDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,20 +69,21 @@ std::optional<QString> askNewPassword(Console& console, const QString& name)
     return first;
 }
 
-std::optional<QString> hashOf(const QString& password, Console& console)
+// The hash record of a new password for the account, or nothing with *exitCode set.
+std::optional<QString> askNewRecord(Console& console, const QString& name, int* exitCode)
 {
-    const QString record = PasswordRecord::hash(password);
+    const std::optional<QString> password = askNewPassword(console, name);
+    if (!password) {
+        *exitCode = ExitUsage;
+        return std::nullopt;
+    }
+    const QString record = PasswordRecord::hash(*password);
     if (record.isEmpty()) {
         console.error(QStringLiteral("无法计算密码的散列值（内存不足？），什么也没有改。"));
+        *exitCode = ExitData;
         return std::nullopt;
     }
     return record;
-}
-
-QString sqlError(const QSqlQuery& query)
-{
-    const QSqlError error = query.lastError();
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
 // Every account whose name equals name, letter case ignored (beyond what the database's own
@@ -91,7 +93,7 @@ bool findAccounts(QSqlDatabase& db, const QString& name, QList<Account>* found, 
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT rowid, \"user\" FROM [user]"))) {
-        *problem = sqlError(query);
+        *problem = SqliteDatabase::describe(query.lastError());
         return false;
     }
     while (query.next()) {
@@ -111,7 +113,7 @@ public:
         QSqlQuery query(m_db);
         m_open = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
         if (!m_open)
-            m_error = sqlError(query);
+            m_error = SqliteDatabase::describe(query.lastError());
     }
     ~WriteTransaction()
     {
@@ -124,7 +126,7 @@ public:
     {
         QSqlQuery query(m_db);
         if (!query.exec(QStringLiteral("COMMIT"))) {
-            m_error = sqlError(query);
+            m_error = SqliteDatabase::describe(query.lastError());
             return false;
         }
         m_open = false;
@@ -155,7 +157,7 @@ Status insertAccount(QSqlDatabase& db, const QString& name, const QString& recor
     insert.addBindValue(name);
     insert.addBindValue(record);
     if (!insert.exec())
-        return Status::failure(sqlError(insert));
+        return Status::failure(SqliteDatabase::describe(insert.lastError()));
     insert.finish();
     if (!transaction.commit())
         return Status::failure(transaction.error());
@@ -191,12 +193,10 @@ int createDatabase(const QString& folder, const QString& user, bool hasUser, Con
         console.error(problem);
         return ExitUsage;
     }
-    const std::optional<QString> password = askNewPassword(console, name);
-    if (!password)
-        return ExitUsage;
-    const std::optional<QString> record = hashOf(*password, console);
+    int exitCode = ExitOk;
+    const std::optional<QString> record = askNewRecord(console, name, &exitCode);
     if (!record)
-        return ExitData;
+        return exitCode;
 
     if (Status created = Schema::createDatabase(path); !created) {
         console.error(created.description());
@@ -241,12 +241,10 @@ int addUser(const QString& database, const QString& name, Console& console)
         console.error(QStringLiteral("已经有名为“%1”的账户，没有添加。要改它的密码请用 passwd。").arg(existing.first().name));
         return ExitData;
     }
-    const std::optional<QString> password = askNewPassword(console, name);
-    if (!password)
-        return ExitUsage;
-    const std::optional<QString> record = hashOf(*password, console);
+    int exitCode = ExitOk;
+    const std::optional<QString> record = askNewRecord(console, name, &exitCode);
     if (!record)
-        return ExitData;
+        return exitCode;
     if (Status stored = insertAccount(connection.database(), name, *record, true); !stored) {
         console.error(QStringLiteral("没有添加账户“%1”：%2").arg(name, stored.description()));
         return ExitData;
@@ -274,12 +272,10 @@ int setPassword(const QString& database, const QString& name, Console& console)
         console.error(QStringLiteral("没有名为“%1”的账户。").arg(name));
         return ExitData;
     }
-    const std::optional<QString> password = askNewPassword(console, name);
-    if (!password)
-        return ExitUsage;
-    const std::optional<QString> record = hashOf(*password, console);
+    int exitCode = ExitOk;
+    const std::optional<QString> record = askNewRecord(console, name, &exitCode);
     if (!record)
-        return ExitData;
+        return exitCode;
 
     WriteTransaction transaction(db);
     accounts.clear();
@@ -293,7 +289,7 @@ int setPassword(const QString& database, const QString& name, Console& console)
         update.addBindValue(*record);
         update.addBindValue(account.rowid);
         if (!update.exec()) {
-            console.error(QStringLiteral("没有改密码：%1").arg(sqlError(update)));
+            console.error(QStringLiteral("没有改密码：%1").arg(SqliteDatabase::describe(update.lastError())));
             return ExitData;
         }
     }
