@@ -155,6 +155,16 @@ Status BoundView::refresh()
     return Status::success();
 }
 
+Status BoundView::openOn(const QString& source, const QVariantList& parameters)
+{
+    if (m_open) {
+        if (Status left = leaveCurrent(); !left)
+            return left;
+    }
+    setRecordSource(source, parameters);
+    return refresh();
+}
+
 void BoundView::close()
 {
     beginResetModel();

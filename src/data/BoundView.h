@@ -34,6 +34,11 @@ public:
 
     // Runs the record source again; pending edits are dropped and the first row becomes current.
     Status refresh();
+    // Re-points the view, as a screen's opener does: the current row's pending edits are stored
+    // first as a move would store them (through the leave-row check); when that is refused the
+    // view stays on its row with the edits and the failure is returned (an empty description:
+    // the check has told the user). Then the source is set and read.
+    Status openOn(const QString& source, const QVariantList& parameters = {});
     // Drops the rows and every pending edit.
     void close();
     bool isOpen() const { return m_open; }

@@ -6,6 +6,7 @@
 #include "DataGrid.h"
 #include "Fonts.h"
 #include "Form2.h"
+#include "ScreenEvents.h"
 #include "ScreenRegistry.h"
 #include "Steps.h"
 #include "TextBox.h"
@@ -70,6 +71,7 @@ Form1::Form1()
     connect(Command2, &QPushButton::clicked, this, &Form1::onCommand2Clicked);
     connect(Command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
     connect(Command10, &QPushButton::clicked, this, &Form1::onCommand10Clicked);
+    connect(&ScreenEvents::instance(), &ScreenEvents::employeeFormClosed, this, &Form1::onEmployeeFormClosed);
 }
 
 void Form1::showForModify()
@@ -87,10 +89,10 @@ void Form1::showForDelete()
     ScreenRegistry::show<Form1>();
 }
 
-void Form1::refreshIfOpen()
+// The record form stored changes: the grid shows them.
+void Form1::onEmployeeFormClosed()
 {
-    if (Form1* list = ScreenRegistry::find<Form1>())
-        runSkippingFailures({ [list] { return list->Adodc1->refresh(); } });
+    runSkippingFailures({ [this] { return Adodc1->refresh(); } });
 }
 
 void Form1::onCommand2Clicked()

@@ -17,11 +17,8 @@ public:
     static void showForModify();
     // The menu's "删除员工": the list with "删除" shown and "修改" hidden.
     static void showForDelete();
-    // Reads the rows again when the list is open (after the record form stored changes).
-    static void refreshIfOpen();
-
 private:
-
+    void onEmployeeFormClosed();
     void onCommand2Clicked();
     void onCommand1Clicked();
     void onCommand10Clicked();

@@ -4,9 +4,9 @@
 #include "BoundView.h"
 #include "ComboBox.h"
 #include "ConnectionStrings.h"
-#include "Form1.h"
 #include "Messages.h"
 #include "NavigationBar.h"
+#include "ScreenEvents.h"
 #include "ScreenRegistry.h"
 #include "Steps.h"
 #include "TextArea.h"
@@ -146,7 +146,7 @@ void Form2::onFormActivate()
     fillDefault(Combo4, QStringLiteral("最高学历"), QStringLiteral("大专"));
 }
 
-void Form2::onFormUnload() { Form1::refreshIfOpen(); }
+void Form2::onFormUnload() { Q_EMIT ScreenEvents::instance().employeeFormClosed(); }
 
 void Form2::onCommand2Clicked() { startNewRow(); }
 
