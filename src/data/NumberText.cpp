@@ -118,3 +118,57 @@ QString numberText(double value)
     }
     return QString::fromLatin1(out);
 }
+
+namespace {
+
+QString withoutTrailingPoint(QString text)
+{
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+QString exponentText(int exponent)
+{
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    return QLatin1String(exponent < 0 ? "E-" : "E+") + (magnitude < 10 ? QStringLiteral("0") : QString())
+        + QString::number(magnitude);
+}
+
+} // namespace
+
+QString cutNumberText(const QString& text, int limit)
+{
+    if (text.size() <= limit)
+        return text;
+    const qsizetype ePos = text.indexOf(u'E', 0, Qt::CaseInsensitive);
+    if (ePos < 0)
+        return withoutTrailingPoint(text.left(limit));
+
+    const bool negative = text.startsWith(u'-');
+    const QString mantissa = text.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0));
+    int exponent = text.mid(ePos + 1).toInt();
+    const double value = leadingNumber(mantissa);
+    // Fewer digits each time round: rounding can carry into a new leading digit (9.99…E+20 is
+    // 1E+21), whose exponent may be longer.
+    for (int digits = int(mantissa.size()); digits >= 1; --digits) {
+        char buffer[32];
+        const auto end
+            = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1)
+                  .ptr;
+        const std::string scientific(buffer, end);
+        const auto e = scientific.find('e');
+        std::string shortened = scientific.substr(0, e);
+        if (shortened.find('.') != std::string::npos) {
+            while (shortened.back() == '0')
+                shortened.pop_back();
+            if (shortened.back() == '.')
+                shortened.pop_back();
+        }
+        const QString candidate = (negative ? QStringLiteral("-") : QString())
+            + QString::fromLatin1(shortened) + exponentText(exponent + std::stoi(scientific.substr(e + 1)));
+        if (candidate.size() <= limit)
+            return candidate;
+    }
+    return withoutTrailingPoint(text.left(limit));
+}

@@ -15,3 +15,10 @@ double leadingNumber(const QString& text);
 // otherwise "1.5E+15", "5E-05". Zero is "0". Infinities and NaN are written "Infinity",
 // "-Infinity" and "NaN", which leadingNumber reads as 0, so callers must not store them.
 QString numberText(double value);
+
+// A number's text cut to a box of limit characters (ASCII, so bytes). A plain-form text keeps
+// its first limit characters, without a stray "." at the end ("123456789.5" in 10 is
+// "123456789"). A text in exponent form keeps its exponent and gives up mantissa digits,
+// rounded, so the box keeps the value's magnitude: "4.99999987368938E-06" in 15 is
+// "4.999999874E-06". A text that already fits is returned as it is.
+QString cutNumberText(const QString& text, int limit);

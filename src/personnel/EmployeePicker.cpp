@@ -29,6 +29,8 @@ EmployeePicker::EmployeePicker(EmployeePickerDesign design, QWidget* parent)
 
     DataGrid1 = new DataGrid(QStringLiteral("DataGrid1"), this);
     DataGrid1->bind(Adodc1, m_design.gridColumns);
+    // A picker only chooses: employees are changed in the record form, under its checks.
+    DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     Text1 = new TextBox(QStringLiteral("Text1"), this);
     Text1->bind(Adodc1, QStringLiteral("员工编号"));

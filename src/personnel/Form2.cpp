@@ -116,11 +116,14 @@ void Form2::showForNewEmployee()
     form->Combo4->setText(QString());
 }
 
+// What the form holds is stored first, under the checks of a move; a refusal has been told by
+// the check and keeps the form on its row with the input.
 void Form2::showOnEmployee(const QString& employeeNo)
 {
     Form2* form = ScreenRegistry::show<Form2>();
-    form->Adodc1->setRecordSource(QStringLiteral("select * from mang where 员工编号 = ?"), { employeeNo });
-    runSkippingFailures({ [form] { return form->Adodc1->refresh(); } });
+    const Status opened
+        = form->Adodc1->openOn(QStringLiteral("select * from mang where 员工编号 = ?"), { employeeNo });
+    form->reportStoreFailure(opened);
 }
 
 // Coming back from another program or from a message box is not an activation of the form.
@@ -152,13 +155,16 @@ void Form2::onCommand2Clicked() { startNewRow(); }
 
 void Form2::onCommand4Clicked()
 {
-    if (!employeeNoIsValid())
-        return;
-    // A refused store keeps the row and everything typed, and says why. Without a row (after
-    // "删除") there is nothing to keep, and the form goes on to a new row.
-    if (const Status stored = Adodc1->update(); !stored && Adodc1->hasCurrentRow()) {
-        reportStoreFailure(stored);
-        return;
+    // Without a row (after "删除", or on no rows) the boxes took no typing: there is nothing to
+    // check or store, and the form goes on to a new row.
+    if (Adodc1->hasCurrentRow()) {
+        if (!employeeNoIsValid())
+            return;
+        // A refused store keeps the row and everything typed, and says why.
+        if (const Status stored = Adodc1->update(); !stored) {
+            reportStoreFailure(stored);
+            return;
+        }
     }
     m_defaulted.clear();
     runSkippingFailures({ [this] { return Adodc1->refresh(); }, [this] { return Adodc1->addNew(); } });
@@ -171,8 +177,9 @@ void Form2::onCommand3Clicked()
 
 void Form2::onCommand1Clicked() { close(); }
 
-// Leaving a row stores what the user typed, under the same checks as "保存"; values that only
-// the activation defaults put there are stored by "保存" alone.
+// Leaving a row stores what the user typed, under the same checks as "保存". On an existing row
+// values that only the activation defaults put there are stored by "保存" alone; a new row the
+// user typed into keeps the defaults it showed, as part of the new employee.
 bool Form2::onAdodc1WillMove()
 {
     QStringList typed = Adodc1->pendingColumns(Adodc1->currentRow());
@@ -181,7 +188,8 @@ bool Form2::onAdodc1WillMove()
     if (!typed.isEmpty() && !employeeNoIsValid())
         return false;
     const auto defaulted = m_defaulted;
-    revertDefaults();
+    if (typed.isEmpty() || !Adodc1->isNewRow(Adodc1->currentRow()))
+        revertDefaults();
     if (!Adodc1->isCurrentDirty())
         return true; // nothing typed: a new row holding only defaults is dropped by the move
     // Stored here rather than by the move, so that a refusal leaves the defaults in their boxes.
@@ -220,7 +228,8 @@ bool Form2::employeeNoIsValid()
 
 void Form2::fillDefault(QWidget* box, const QString& column, const QString& value)
 {
-    if (!boxText(box).isEmpty())
+    // Without a row a default would only show in a box that stores nothing.
+    if (!Adodc1->hasCurrentRow() || !boxText(box).isEmpty())
         return;
     const int row = Adodc1->currentRow();
     std::optional<QString> replaced;

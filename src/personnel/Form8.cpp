@@ -46,8 +46,10 @@ Form8::Form8()
 void Form8::showOnEmployee(const QString& employeeNo)
 {
     Form8* view = ScreenRegistry::show<Form8>();
-    view->Adodc1->setRecordSource(QStringLiteral("select * from mang where 员工编号 = ?"), { employeeNo });
-    runSkippingFailures({ [view] { return view->Adodc1->refresh(); } });
+    // Its leave-row check drops whatever was typed, so re-pointing is never refused.
+    runSkippingFailures({ [view, &employeeNo] {
+        return view->Adodc1->openOn(QStringLiteral("select * from mang where 员工编号 = ?"), { employeeNo });
+    } });
 }
 
 void Form8::onCommand1Clicked() { close(); }

@@ -2,10 +2,11 @@
 
 #include "BoundView.h"
 
-ColumnBinding::ColumnBinding(QObject* owner, Reader read, Writer write)
+ColumnBinding::ColumnBinding(QObject* owner, Reader read, Writer write, Lock lock)
     : QObject(owner)
     , m_read(std::move(read))
     , m_write(std::move(write))
+    , m_lock(std::move(lock))
 {
 }
 
@@ -17,10 +18,11 @@ void ColumnBinding::bind(BoundView* view, const QString& column)
     m_column = column;
     connect(view, &BoundView::currentChanged, this, &ColumnBinding::load);
     connect(view, &QAbstractItemModel::modelReset, this, &ColumnBinding::load);
-    connect(view, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        if (m_view && from.row() <= m_view->currentRow() && m_view->currentRow() <= to.row())
-            load();
-    });
+    connect(
+        view, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+            if (m_view && from.row() <= m_view->currentRow() && m_view->currentRow() <= to.row())
+                load();
+        });
     load();
 }
 
@@ -28,6 +30,8 @@ void ColumnBinding::load()
 {
     if (!m_view)
         return;
+    if (m_lock)
+        m_lock(!m_view->hasCurrentRow());
     const QString value = m_view->currentText(m_column);
     if (value == m_read())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // Ties a control's text to one column of a bound view's current row: the control shows the
-// value, and a changed text becomes the column's pending value.
+// value, and a changed text becomes the column's pending value. Without a current row there is
+// nowhere for typing to go, so the control takes none (its lock is on).
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,8 +15,9 @@ class ColumnBinding : public QObject {
 public:
     using Reader = std::function<QString()>;
     using Writer = std::function<void(const QString&)>;
+    using Lock = std::function<void(bool locked)>;
 
-    ColumnBinding(QObject* owner, Reader read, Writer write);
+    ColumnBinding(QObject* owner, Reader read, Writer write, Lock lock = {});
 
     void bind(BoundView* view, const QString& column);
     BoundView* view() const { return m_view; }
@@ -32,5 +34,6 @@ private:
     QString m_column;
     Reader m_read;
     Writer m_write;
+    Lock m_lock;
     bool m_loading = false;
 };

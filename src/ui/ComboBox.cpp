@@ -3,6 +3,7 @@
 #include "BoundView.h"
 #include "ColumnBinding.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStringListModel>
@@ -35,8 +36,50 @@ void ComboBox::bind(BoundView* view, const QString& column)
 {
     if (!m_binding)
         m_binding = new ColumnBinding(
-            this, [this] { return currentText(); }, [this](const QString& t) { setText(t); });
+            this, [this] { return currentText(); }, [this](const QString& t) { setText(t); },
+            [this](bool locked) { setLocked(locked); });
     m_binding->bind(view, column);
+}
+
+void ComboBox::setLocked(bool locked)
+{
+    m_locked = locked;
+    if (lineEdit())
+        lineEdit()->setReadOnly(locked);
+}
+
+void ComboBox::showPopup()
+{
+    if (!m_locked)
+        QComboBox::showPopup();
+}
+
+// Arrow and page keys choose another item even when the text cannot be edited.
+void ComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (m_locked) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_F4:
+            event->accept();
+            return;
+        default:
+            break;
+        }
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void ComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (m_locked) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void ComboBox::setListSource(BoundView* list, const QString& column)

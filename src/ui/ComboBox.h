@@ -18,6 +18,16 @@ public:
     // Fills the list with one column of every row of the view, read now.
     void setListSource(BoundView* list, const QString& column);
 
+    void showPopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
+    // While the bound view has no current row nothing can be typed or chosen.
+    void setLocked(bool locked);
+
     ColumnBinding* m_binding = nullptr;
+    bool m_locked = false;
 };

@@ -97,11 +97,47 @@ void DataGrid::onGridCurrentChanged(const QModelIndex& current, const QModelInde
     if (current.isValid() && (current.row() != m_view->currentRow() || !m_view->hasCurrentRow())) {
         const Status moved = m_view->moveTo(current.row());
         if (!moved) {
+            m_moveRefused = true;
             reportViewFailure(m_view, moved, this);
             onViewCurrentChanged(); // back to the row the view stayed on
+            // The click or key that chose the row selects it after this; put back once more then,
+            // or when no such event follows.
+            QMetaObject::invokeMethod(this, &DataGrid::putBackIfRefused, Qt::QueuedConnection);
             return;
         }
     }
     if (current.row() != previous.row() || current.column() != previous.column())
         Q_EMIT rowColChanged();
+}
+
+void DataGrid::putBackIfRefused()
+{
+    if (!m_moveRefused)
+        return;
+    m_moveRefused = false;
+    onViewCurrentChanged();
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* event)
+{
+    QTableView::mousePressEvent(event);
+    putBackIfRefused();
+}
+
+void DataGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    QTableView::mouseMoveEvent(event);
+    putBackIfRefused();
+}
+
+void DataGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    putBackIfRefused();
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    QTableView::keyPressEvent(event);
+    putBackIfRefused();
 }

@@ -20,8 +20,15 @@ Q_SIGNALS:
     // The current row or cell changed.
     void rowColChanged();
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void applyColumns();
+    void putBackIfRefused();
     void onViewRowsChanging();
     void onViewRowsChanged();
     void onViewCurrentChanged();
@@ -31,4 +38,5 @@ private:
     QStringList m_columns;
     bool m_following = false;
     bool m_rowsChanging = false; // the view is adding, removing or rereading rows
+    bool m_moveRefused = false; // the grid's choice must go back to the view's row
 };

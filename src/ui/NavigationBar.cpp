@@ -58,7 +58,12 @@ void NavigationBar::setCaption(const QString& caption)
 
 QString NavigationBar::caption() const { return m_caption->text(); }
 
-void NavigationBar::onFirstClicked() { reportViewFailure(m_view, m_view->moveFirst(), this); }
+// With no rows there is nowhere to go and nothing to lose: the ends stay put, silently.
+void NavigationBar::onFirstClicked()
+{
+    if (m_view->rows() > 0)
+        reportViewFailure(m_view, m_view->moveFirst(), this);
+}
 
 // Without a current row (after a delete, before the first or past the last row) the neighbour
 // is the row before the gap; where there is none, the first row.
@@ -85,4 +90,8 @@ void NavigationBar::onNextClicked()
     }
 }
 
-void NavigationBar::onLastClicked() { reportViewFailure(m_view, m_view->moveLast(), this); }
+void NavigationBar::onLastClicked()
+{
+    if (m_view->rows() > 0)
+        reportViewFailure(m_view, m_view->moveLast(), this);
+}

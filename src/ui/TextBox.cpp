@@ -20,8 +20,18 @@ void TextBox::bind(BoundView* view, const QString& column)
 {
     if (!m_binding)
         m_binding = new ColumnBinding(
-            this, [this] { return text(); }, [this](const QString& t) { setText(t); });
+            this, [this] { return text(); }, [this](const QString& t) { setText(t); },
+            [this](bool locked) {
+                m_noRow = locked;
+                QLineEdit::setReadOnly(m_readOnly || m_noRow);
+            });
     m_binding->bind(view, column);
+}
+
+void TextBox::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    QLineEdit::setReadOnly(m_readOnly || m_noRow);
 }
 
 // Typing or pasting too much keeps what the box held and as much of the inserted text as fits,

@@ -15,6 +15,8 @@ public:
     int byteLimit() const { return m_limit; }
     void bind(BoundView* view, const QString& column);
     ColumnBinding* binding() const { return m_binding; }
+    // Read-only on purpose; a bound box is also read-only while its view has no current row.
+    void setReadOnly(bool readOnly);
 
 private:
     void onTextChanged(const QString& text);
@@ -23,5 +25,7 @@ private:
     int m_limit = 0;
     QString m_accepted;
     bool m_cutting = false;
+    bool m_readOnly = false;
+    bool m_noRow = false;
     ColumnBinding* m_binding = nullptr;
 };

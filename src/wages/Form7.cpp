@@ -137,21 +137,42 @@ Form7::Form7(QWidget* parent)
     layout->addWidget(horizontalRule(this));
     layout->addLayout(bottomRow);
 
+    Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
+
     connect(Command3, &QPushButton::clicked, this, &Form7::onCommand3Clicked);
     connect(Command2, &QPushButton::clicked, this, &Form7::onCommand2Clicked);
     connect(Command1, &QPushButton::clicked, this, &Form7::onCommand1Clicked);
 }
 
+// Amounts typed for the employee shown are stored first, as a move stores them; a refusal has
+// been shown and keeps the form on its row with the amounts.
 Status Form7::showOnEmployee(const QString& employeeNo)
 {
     Form7* form = ScreenRegistry::show<Form7>();
-    form->Adodc1->setRecordSource(QStringLiteral("select * from gz where 员工编号 = ?"), { employeeNo });
-    return form->Adodc1->refresh();
+    return form->Adodc1->openOn(QStringLiteral("select * from gz where 员工编号 = ?"), { employeeNo });
 }
 
-// The results go into the boxes like typing: they reach the row when it is stored.
+// A row the database refuses is not left: the user sees why and can correct it.
+bool Form7::onAdodc1WillMove()
+{
+    if (!Adodc1->isCurrentDirty())
+        return true;
+    if (const Status stored = Adodc1->update(); !stored) {
+        Messages::inform(this, stored.description());
+        return false;
+    }
+    return true;
+}
+
+// The results go into the boxes like typing: they reach the row when it is stored. Without a
+// wage record they would reach nothing.
 void Form7::onCommand3Clicked()
 {
+    if (!Adodc1->hasCurrentRow()) {
+        Messages::inform(
+            this, QStringLiteral("没有可以保存的工资记录：请先在“管理工资信息”中为该员工添加工资记录。"));
+        return;
+    }
     const WageAmounts amounts { Text12->text(), Text4->text(), Text5->text(), Text11->text(), Text7->text(),
         Text13->text(), Text6->text(), Text14->text() };
     const WageResult result = computeWage(amounts, Text8->text());

@@ -44,6 +44,7 @@ public:
     QPushButton* Command1;
 
 private:
+    bool onAdodc1WillMove();
     void onCommand3Clicked();
     void onCommand2Clicked();
     void onCommand1Clicked();

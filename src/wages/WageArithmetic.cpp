@@ -1,6 +1,5 @@
 #include "WageArithmetic.h"
 
-#include "GbkText.h"
 #include "NumberText.h"
 
 #include <cfloat>
@@ -53,7 +52,7 @@ WageResult computeWage(const WageAmounts& amounts, const QString& currentTaxText
         return leaveBoxes(currentTaxText);
 
     WageResult result;
-    result.subtotalText = cutToGbkLimit(numberText(subtotal), subtotalBoxLimit);
+    result.subtotalText = cutNumberText(numberText(subtotal), subtotalBoxLimit);
 
     // Tax is assessed on the subtotal as the box shows it, with the taxable amount held in
     // single precision: 20800.0009 falls onto 20000 and stays in the 20% bracket.
@@ -80,12 +79,12 @@ WageResult computeWage(const WageAmounts& amounts, const QString& currentTaxText
             tax = taxable * 0.20 - 375;
         if (!std::isfinite(tax))
             return leaveBoxes(currentTaxText);
-        result.taxText = cutToGbkLimit(numberText(tax), taxBoxLimit);
+        result.taxText = cutNumberText(numberText(tax), taxBoxLimit);
     }
 
     const double netPay = shownSubtotal - leadingNumber(result.taxText);
     if (!std::isfinite(netPay))
         return leaveBoxes(currentTaxText);
-    result.netPayText = cutToGbkLimit(numberText(netPay), netPayBoxLimit);
+    result.netPayText = cutNumberText(numberText(netPay), netPayBoxLimit);
     return result;
 }

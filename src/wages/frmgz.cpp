@@ -163,13 +163,16 @@ void frmgz::onCmdUpdateClicked()
     reportFailure(this, runUntilFailure({ [this] { return datPrimaryRS->updateBatch(); } }));
 }
 
-// No question first; when the last row went, the new last row becomes current.
+// No question first; when the last row went, the new last row becomes current (none: no row).
 void frmgz::onCmdDeleteClicked()
 {
     reportFailure(this,
         runUntilFailure(
             { [this] { return datPrimaryRS->deleteCurrent(); }, [this] { return datPrimaryRS->moveNext(); },
-                [this] { return datPrimaryRS->eof() ? datPrimaryRS->moveLast() : Status::success(); } }));
+                [this] {
+                    return datPrimaryRS->eof() && datPrimaryRS->rows() > 0 ? datPrimaryRS->moveLast()
+                                                                           : Status::success();
+                } }));
 }
 
 void frmgz::onCmdRefreshClicked()

@@ -256,12 +256,17 @@ void TestForm7::employeeWithoutWageRowsConfirmJustCloses()
     MessageRecorder rec;
     QVERIFY(openOn("E3"));
     QCOMPARE(box("Text1")->text(), QString());
-    type("Text12", "2000"); // there is no row to take it
+    // There is no row to take amounts: the boxes take none, and calculating says why.
+    type("Text12", "2000");
+    QVERIFY(box("Text12")->isReadOnly());
+    QCOMPARE(box("Text12")->text(), QString());
     click("Command3");
-    QCOMPARE(box("Text15")->text(), QString("2000"));
+    QCOMPARE(box("Text15")->text(), QString());
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(rec.lastText().contains("管理工资信息"));
     click("Command2");
     QTRY_VERIFY(m_form.isNull());
-    QVERIFY(rec.shown.isEmpty());
+    QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(m_db->scalar("SELECT count(*) FROM gz WHERE 底薪 IS NOT NULL").toInt(), 0);
 }
 

@@ -178,8 +178,9 @@ void TestFrmgz::deleteMakesNeighbourCurrent_data()
                                               << "Record: 2" << false;
     QTest::newRow("last of several: the new last") << 3 << 3 << "E2"
                                                    << "Record: 2" << false;
-    QTest::newRow("only row: moving to the last fails") << 1 << 1 << ""
-                                                        << "Record: -3" << true;
+    // Nothing is lost by a move on no rows: it stays silent.
+    QTest::newRow("only row: no row left, nothing said") << 1 << 1 << ""
+                                                         << "Record: -3" << false;
 }
 
 void TestFrmgz::deleteMakesNeighbourCurrent()

@@ -31,6 +31,8 @@ private slots:
     void numberText();
     void computeWage_data();
     void computeWage();
+    void cutNumberText_data();
+    void cutNumberText();
     void outOfRange_data();
     void outOfRange();
 };
@@ -178,9 +180,14 @@ void TestWageArithmetic::computeWage_data()
         << QStringList { "一千", "900" } << QString() << u"900"_s << u"5"_s << u"895"_s;
     QTest::newRow("long subtotal cut, net from cut text")
         << QStringList { "123456.7891" } << u"20000"_s << u"123456.789"_s << u"20000"_s << u"103456.789"_s;
-    // Cutting "1.2345678E+39" drops the exponent; tax and net follow the box, not the sum.
-    QTest::newRow("exponent cut off subtotal")
-        << QStringList { "1.2345678e39" } << QString() << u"1.2345678E"_s << u"0"_s << u"1.2345678"_s;
+    // A number in exponent form keeps its exponent when cut: the box keeps the magnitude.
+    QTest::newRow("tiny tax keeps its exponent") << QStringList { "800.0001" } << QString() << u"800.0001"_s
+                                                 << u"4.999999874E-06"_s << u"800.000095"_s;
+    QTest::newRow("huge subtotal keeps its exponent")
+        << QStringList { "1.23456e20" } << QString() << u"1.2346E+20"_s << QString() << u"1.2346E+20"_s;
+    // A plain-form cut leaves no stray point.
+    QTest::newRow("cut before the point")
+        << QStringList { "123456789.5" } << u"7"_s << u"123456789"_s << u"7"_s << u"123456782"_s;
     // (1e16 + 1) + 1 rounds back to 1e16 each time; any other order leaves 2.
     QTest::newRow("summed in box order")
         << QStringList { "1e16", "1", "1", "", "", "1e16" } << QString() << u"0"_s << u"0"_s << u"0"_s;
@@ -207,6 +214,30 @@ void TestWageArithmetic::computeWage()
     QCOMPARE(again.netPayText, result.netPayText);
 }
 
+void TestWageArithmetic::cutNumberText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("cut");
+
+    QTest::newRow("fits") << u"1.5E+20"_s << 10 << u"1.5E+20"_s;
+    QTest::newRow("mantissa rounded") << u"4.99999987368938E-06"_s << 15 << u"4.999999874E-06"_s;
+    QTest::newRow("negative") << u"-1.23456E+20"_s << 10 << u"-1.235E+20"_s;
+    QTest::newRow("carry into the exponent") << u"9.99999999E+20"_s << 10 << u"1E+21"_s;
+    QTest::newRow("carry to a longer exponent") << u"9.9999999999999E+99"_s << 10 << u"1E+100"_s;
+    QTest::newRow("plain cut exactly") << u"123456.7891"_s << 10 << u"123456.789"_s;
+    QTest::newRow("plain cut, no stray point") << u"123456789.5"_s << 10 << u"123456789"_s;
+    QTest::newRow("plain negative, no stray point") << u"-12345678.5"_s << 10 << u"-12345678"_s;
+}
+
+void TestWageArithmetic::cutNumberText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, limit);
+    QFETCH(QString, cut);
+    QCOMPARE(::cutNumberText(text, limit), cut);
+}
+
 void TestWageArithmetic::outOfRange_data()
 {
     QTest::addColumn<QStringList>("amounts");
@@ -218,6 +249,8 @@ void TestWageArithmetic::outOfRange_data()
     QTest::newRow("sum overflows") << QStringList { "1e308", "1e308" } << u"12"_s << true;
     QTest::newRow("finite sum beyond float") << QStringList { "1e300", "", "1e300" } << u"12"_s << true;
     QTest::newRow("subtotal beyond float") << QStringList { "1e39" } << u"12"_s << true;
+    // Cut to its box it is still beyond float, as it must be (its exponent is kept).
+    QTest::newRow("cut subtotal beyond float") << QStringList { "1.2345678e39" } << u"12"_s << true;
     QTest::newRow("negative beyond float") << QStringList { "", "", "", "", "", "1e39" } << u"12"_s << true;
     QTest::newRow("just beyond float") << QStringList { "3.5e38" } << u"12"_s << true;
     QTest::newRow("kept tax infinite") << QStringList { "20800.001" } << u"1e400"_s << true;
