@@ -7,6 +7,7 @@
 #include "NavigationBar.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "TextArea.h"
 #include "TextBox.h"
 #include "Typing.h"
 
@@ -79,7 +80,10 @@ private Q_SLOTS:
     void deleteRemovesTheRowAtOnce();
     void refusedMoveKeepsTheDefaults();
     void comingBackFromAnotherProgramFillsNothing();
+    void saveAfterDeleteGoesOnToANewRow_data();
     void saveAfterDeleteGoesOnToANewRow();
+    void newEmployeeKeepsTheDefaultsShown_data();
+    void newEmployeeKeepsTheDefaultsShown();
 
 private:
     Form2* openForNewEmployee();
@@ -456,19 +460,86 @@ void TestForm2::comingBackFromAnotherProgramFillsNothing()
     QCOMPARE(born->text(), QString("1990-01-01"));
 }
 
+void TestForm2::saveAfterDeleteGoesOnToANewRow_data()
+{
+    QTest::addColumn<bool>("deleteFirst");
+    QTest::newRow("after 删除") << true;
+    QTest::newRow("opened on no rows") << false;
+}
+
+// Without a current row the boxes take no typing (nothing could store it) and show no
+// defaults; "保存" has nothing to check or store and goes on to a new row, which takes typing.
 void TestForm2::saveAfterDeleteGoesOnToANewRow()
 {
-    m_db->addEmployee("A1", "张三");
+    QFETCH(bool, deleteFirst);
+    if (deleteFirst)
+        m_db->addEmployee("A1", "张三");
     MessageRecorder rec;
     Form2::showOnEmployee("A1");
     Form2* form = ScreenRegistry::find<Form2>();
     QVERIFY(activate(form));
-    click(form, "Command3");
+    if (deleteFirst)
+        click(form, "Command3");
     QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 0);
+    QVERIFY(!adodc1(form)->hasCurrentRow());
+    QVERIFY(activateElsewhere());
+    QVERIFY(activate(form)); // an activation without a row fills no defaults
+    QCOMPARE(box(form, "Text3")->text(), QString());
+    QCOMPARE(combo(form, "Combo1")->text(), QString());
+
     QTest::keyClicks(box(form, "Text1"), "B1");
+    typeText(box(form, "Text2"), "李四");
+    QTest::keyClicks(combo(form, "Combo4"), "X");
+    QTest::keyClick(combo(form, "Combo1"), Qt::Key_Down);
+    QTest::keyClicks(control<QWidget>(form, "Text12"), "note");
+    for (const char* name : { "Text1", "Text2", "Text3" }) {
+        QVERIFY2(box(form, name)->isReadOnly(), name);
+        QCOMPARE(box(form, name)->text(), QString());
+    }
+    QCOMPARE(combo(form, "Combo1")->text(), QString());
+    QCOMPARE(combo(form, "Combo4")->text(), QString());
+    QCOMPARE(control<TextArea>(form, "Text12")->text(), QString());
+
     click(form, "Command4");
     QVERIFY(rec.shown.isEmpty());
     QVERIFY(adodc1(form)->isNewRow(adodc1(form)->currentRow()));
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 0);
+    QVERIFY(!box(form, "Text1")->isReadOnly());
+    QTest::keyClicks(box(form, "Text1"), "B1");
+    click(form, "Command4");
+    QVERIFY(rec.shown.isEmpty());
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang WHERE 员工编号 = 'B1'").toInt(), 1);
+}
+
+void TestForm2::newEmployeeKeepsTheDefaultsShown_data()
+{
+    QTest::addColumn<QString>("storedBy");
+    QTest::newRow("增加") << "Command2";
+    QTest::newRow("a move") << "first";
+}
+
+// The defaults a new employee showed while being typed are part of it, however it is stored.
+void TestForm2::newEmployeeKeepsTheDefaultsShown()
+{
+    QFETCH(QString, storedBy);
+    m_db->addEmployee("A1", "张三");
+    MessageRecorder rec;
+    Form2* form = openForNewEmployee();
+    QVERIFY(form);
+    QTest::keyClicks(box(form, "Text1"), "E9");
+    typeText(box(form, "Text2"), "王五");
+    QTest::keyClicks(box(form, "Text8"), "5551234");
+    if (storedBy == "first")
+        QTest::mouseClick(navigation(form, "first"), Qt::LeftButton);
+    else
+        click(form, qPrintable(storedBy));
+    QVERIFY(rec.shown.isEmpty());
+    const auto rows = m_db->rows(
+        "SELECT 姓名, 家庭电话, 性别, 最高学历, 出生日期, 到岗时间 FROM mang WHERE 员工编号 = 'E9'");
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first(), (QVariantList { "王五", "5551234", "男", "大专", "1990-01-01", "1990-01-01" }));
+    // The row left alone keeps its nulls: defaults reach an existing row only through "保存".
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang WHERE 员工编号 = 'A1' AND 性别 IS NULL").toInt(), 1);
 }
 
 QTEST_MAIN(TestForm2)
