@@ -47,6 +47,8 @@ private Q_SLOTS:
     void menuModesAndSwitching();
     void modifyOpensTheRecordFormAndChangesShowWhenItCloses_data();
     void modifyOpensTheRecordFormAndChangesShowWhenItCloses();
+    void modifyStoresWhatTheOpenFormHolds_data();
+    void modifyStoresWhatTheOpenFormHolds();
     void deleteRemovesTheChosenRowWithoutQuestion();
     void emptyTable();
 
@@ -139,6 +141,53 @@ void TestForm1::modifyOpensTheRecordFormAndChangesShowWhenItCloses()
         QTest::mouseClick(button(form, "Command1"), Qt::LeftButton);
     QCOMPARE(shownName(grid, 1), QString("赵六"));
     QCOMPARE(grid->model()->rowCount(), 3);
+}
+
+void TestForm1::modifyStoresWhatTheOpenFormHolds_data()
+{
+    QTest::addColumn<QString>("number"); // typed over A2's number
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("stored, then the next employee") << "A2" << false;
+    QTest::newRow("refused number keeps row and input") << "A-2" << true;
+}
+
+// Re-pointing the open record form stores its pending edits as a move would, under its checks.
+void TestForm1::modifyStoresWhatTheOpenFormHolds()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, refused);
+    m_db->addEmployee("A1", "张三");
+    m_db->addEmployee("A2", "李四");
+    m_db->addEmployee("A4", "王五");
+    MessageRecorder rec;
+    Form1::showForModify();
+    Form1* list = ScreenRegistry::find<Form1>();
+    DataGrid* grid = control<DataGrid>(list, "DataGrid1");
+    chooseRow(grid, 1);
+    QTest::mouseClick(button(list, "Command2"), Qt::LeftButton);
+    Form2* form = ScreenRegistry::find<Form2>();
+    QVERIFY(form);
+    TextBox* numberBox = control<TextBox>(form, "Text1");
+    clearByKeys(numberBox);
+    QTest::keyClicks(numberBox, number);
+    QTest::keyClicks(control<TextBox>(form, "Text4"), "History");
+
+    chooseRow(grid, 2);
+    QTest::mouseClick(button(list, "Command2"), Qt::LeftButton);
+    QCOMPARE(ScreenRegistry::find<Form2>(), form);
+    if (refused) {
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(numberBox->text(), number);
+        QCOMPARE(control<TextBox>(form, "Text4")->text(), QString("History"));
+        QCOMPARE(control<TextBox>(form, "Text2")->text(), QString("李四"));
+        QCOMPARE(m_db->scalar("SELECT ifnull(所学专业, '') FROM mang WHERE 员工编号 = 'A2'").toString(),
+            QString());
+    } else {
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(numberBox->text(), QString("A4"));
+        QCOMPARE(
+            m_db->scalar("SELECT 所学专业 FROM mang WHERE 员工编号 = 'A2'").toString(), QString("History"));
+    }
 }
 
 void TestForm1::deleteRemovesTheChosenRowWithoutQuestion()

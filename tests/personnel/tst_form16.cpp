@@ -26,6 +26,9 @@ private Q_SLOTS:
     void chooseOpensWageFormOnCurrentEmployee();
     void secondChoiceRepointsOpenWageForm();
     void noEmployeesOpensWageFormOnNoRows();
+    void choiceStoresTypedAmounts_data();
+    void choiceStoresTypedAmounts();
+    void gridTakesNoEditing();
     void backClosesPickerOnly();
 
 private:
@@ -123,6 +126,61 @@ void TestForm16::chooseOpensWageFormOnCurrentEmployee()
     QCOMPARE(form->findChild<TextBox*>("Text1")->text(), QString("E2"));
     QCOMPARE(wageFormPeriods(), QStringList({ "2024-01", "2024-02" }));
     QVERIFY(m_picker->isVisible()); // the picker stays for the next choice
+    QVERIFY(rec.shown.isEmpty());
+}
+
+void TestForm16::choiceStoresTypedAmounts_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("stored, then the next employee") << "2000" << false;
+    QTest::newRow("refused amount keeps row and input") << "很多" << true;
+}
+
+// Re-pointing the open wage form stores the amounts typed there first, as a move would.
+void TestForm16::choiceStoresTypedAmounts()
+{
+    QFETCH(QString, amount);
+    QFETCH(bool, refused);
+    MessageRecorder rec;
+    m_db->addEmployee("E1", "张三");
+    m_db->addEmployee("E2", "李四");
+    m_db->exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E1', '2024-01')");
+    m_db->exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E2', '2024-02')");
+    open();
+    choose();
+    Form7* form = ScreenRegistry::find<Form7>();
+    QVERIFY(form);
+    typeText(form->Text12, amount);
+    clickGridRow(1);
+    choose();
+    QCOMPARE(ScreenRegistry::find<Form7>(), form);
+    if (refused) {
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(form->Text1->text(), QString("E1"));
+        QCOMPARE(form->Text12->text(), amount);
+        QVERIFY(m_db->scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'E1'").isNull());
+    } else {
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(form->Text1->text(), QString("E2"));
+        QCOMPARE(m_db->scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'E1'").toDouble(), 2000.0);
+    }
+}
+
+// The picker only chooses: a key in a cell and a click elsewhere change no employee.
+void TestForm16::gridTakesNoEditing()
+{
+    MessageRecorder rec;
+    m_db->addEmployee("E1", "张三");
+    m_db->addEmployee("E2", "李四");
+    open();
+    auto* grid = m_picker->findChild<DataGrid*>("DataGrid1");
+    clickGridRow(0);
+    QTest::keyClicks(grid, "9");
+    QTest::keyClick(grid, Qt::Key_F2);
+    clickGridRow(1);
+    QCOMPARE(
+        m_db->rows("SELECT 员工编号 FROM mang ORDER BY rowid"), (QList<QVariantList> { { "E1" }, { "E2" } }));
     QVERIFY(rec.shown.isEmpty());
 }
 

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void gridChoiceIsCurrentRow();
     void navigationStaysAtTheEnds();
     void failedMoveIsShown();
+    void navigationOnNoRowsIsSilent_data();
+    void navigationOnNoRowsIsSilent();
     void pasteNeverSplitsACharacter_data();
     void pasteNeverSplitsACharacter();
     void comboKeepsWhatIsTyped();
@@ -181,6 +183,35 @@ void TestBoundWidgets::navigationStaysAtTheEnds()
     QCOMPARE(view.absolutePosition(), 1);
     QTest::mouseClick(bar.lastButton(), Qt::LeftButton);
     QCOMPARE(view.absolutePosition(), 2);
+}
+
+void TestBoundWidgets::navigationOnNoRowsIsSilent_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("listening"); // a screen reporting the view's errors itself
+    for (const char* b : { "first", "previous", "next", "last" }) {
+        QTest::newRow(qPrintable(QString("%1, shown").arg(b))) << QString(b) << false;
+        QTest::newRow(qPrintable(QString("%1, announced").arg(b))) << QString(b) << true;
+    }
+}
+
+// The ends stay put: on no rows every move stays, and nothing is said.
+void TestBoundWidgets::navigationOnNoRowsIsSilent()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, listening);
+    TestDatabase db;
+    BoundView view;
+    view.setRecordSource("select * from gz");
+    QVERIFY(view.refresh().ok());
+    NavigationBar bar("Adodc1", &view);
+    QStringList heard;
+    if (listening)
+        connect(&view, &BoundView::errorOccurred, &view, [&](const QString& d) { heard << d; });
+    MessageRecorder messages;
+    QTest::mouseClick(bar.findChild<QToolButton*>(button), Qt::LeftButton);
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(heard.isEmpty());
 }
 
 void TestBoundWidgets::failedMoveIsShown()

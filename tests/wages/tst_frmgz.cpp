@@ -30,6 +30,9 @@ private Q_SLOTS:
     void failedMoveShowsDataError_data();
     void failedMoveShowsDataError();
     void refreshRereadsRows();
+    void refusedMoveKeepsGridOnTheViewsRow_data();
+    void refusedMoveKeepsGridOnTheViewsRow();
+    void movesOnNoRowsAreSilent();
 
 private:
     void open();
@@ -210,6 +213,63 @@ void TestFrmgz::deleteMakesNeighbourCurrent()
         QVERIFY(!rec.lastText().isEmpty());
         QVERIFY(!rec.lastText().startsWith("Data error"));
     }
+}
+
+void TestFrmgz::refusedMoveKeepsGridOnTheViewsRow_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("click on another row") << false;
+    QTest::newRow("arrow key") << true;
+}
+
+// The row the grid highlights is the row the detail boxes show and the commands act on.
+void TestFrmgz::refusedMoveKeepsGridOnTheViewsRow()
+{
+    QFETCH(bool, byKey);
+    m_db->addEmployee("E3", "王五");
+    m_db->addEmployee("E4", "赵六");
+    addWageRows(4);
+    MessageRecorder rec;
+    open();
+    auto* grid = m_form->findChild<DataGrid*>("DataGrid1");
+    clickGridRow(1);
+    clearByKeys(field(2));
+    QTest::keyClicks(field(2), "1,500");
+    if (byKey) {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+    } else {
+        clickGridRow(3);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(rec.lastText().startsWith("Data error event hit err:"));
+    QCOMPARE(caption(), QString("Record: 2"));
+    QCOMPARE(grid->currentIndex().row(), 1);
+    const QModelIndexList selected = grid->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().row(), 1);
+
+    clearByKeys(field(2));
+    QTest::keyClicks(field(2), "1500");
+    click("cmdUpdate");
+    click("cmdDelete");
+    QCOMPARE(rec.shown.size(), 1);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM gz WHERE 员工编号 = 'E2'").toInt(), 0);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM gz").toInt(), 3);
+}
+
+// With no rows there is nowhere to move and nothing to lose.
+void TestFrmgz::movesOnNoRowsAreSilent()
+{
+    addWageRows(1);
+    MessageRecorder rec;
+    open();
+    click("cmdDelete");
+    for (QToolButton* button :
+        { m_bar->firstButton(), m_bar->previousButton(), m_bar->nextButton(), m_bar->lastButton() })
+        QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
 }
 
 void TestFrmgz::failedMoveShowsDataError_data()
