@@ -1,11 +1,35 @@
 #include "GbkText.h"
 
+#include <QStringEncoder>
+
 namespace {
 
-int codePointBytes(char32_t cp) { return cp < 0x80 ? 1 : 2; }
+// A fresh encoder each time: after a character it cannot encode, a converter may keep
+// reporting the error.
+int encodedLength(const char* encoding, char32_t cp)
+{
+    QStringEncoder encoder(encoding);
+    const char32_t one[] = { cp };
+    const QByteArray bytes = encoder.encode(QString::fromUcs4(one, 1));
+    return encoder.hasError() ? -1 : int(bytes.size());
+}
 
-template <typename F>
-void forEachCodePoint(const QString& text, F f)
+// Counted with the real encoder (code page 936: "€" is one byte). A character GBK lacks costs
+// what GB18030, the standard that extends GBK to every character, gives it: a rare name
+// character of CJK Extension B is four bytes, as it would be in any file written for GBK users.
+int codePointBytes(char32_t cp)
+{
+    if (cp < 0x80)
+        return 1;
+    if (cp >= 0x4E00 && cp <= 0x9FA5) // the unified ideographs, all double-byte in GBK
+        return 2;
+    if (const int bytes = encodedLength("GBK", cp); bytes > 0)
+        return bytes;
+    const int bytes = encodedLength("GB18030", cp);
+    return bytes > 0 ? bytes : 4;
+}
+
+template <typename F> void forEachCodePoint(const QString& text, F f)
 {
     for (qsizetype i = 0; i < text.size();) {
         char32_t cp = text.at(i).unicode();
