@@ -48,7 +48,7 @@ Form12::Form12(QWidget* parent)
 
     Text1 = new TextBox("Text1", Frame1);
     Text2 = new TextBox("Text2", Frame1);
-    Text2->setEchoMode(QLineEdit::Password);
+    Text2->setPasswordMask();
     Label1 = new QLabel(QStringLiteral("用户名："), Frame1);
     Label2 = new QLabel(QStringLiteral("密　码："), Frame1);
     for (auto [label, box] : { std::pair { Label1, Text1 }, std::pair { Label2, Text2 } }) {
@@ -77,7 +77,8 @@ Form12::Form12(QWidget* parent)
     grid->setColumnStretch(1, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(twipsToPixels(240), twipsToPixels(150), twipsToPixels(240), twipsToPixels(240));
+    layout->setContentsMargins(
+        twipsToPixels(240), twipsToPixels(150), twipsToPixels(240), twipsToPixels(240));
     layout->addWidget(Label3);
     layout->addWidget(Frame1, 1);
 

@@ -1,6 +1,7 @@
 // Starts the program at the login window.
 #include "Fonts.h"
 #include "Form12.h"
+#include "Translations.h"
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     installSongFont();
+    installQtTranslation(); // without the file Qt's own texts stay English
     auto* login = new Form12;
     login->setAttribute(Qt::WA_DeleteOnClose);
     login->show();

@@ -4,7 +4,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace Messages {
@@ -22,5 +24,9 @@ struct Shown {
 };
 // With a responder set, no box is shown: the responder sees each message and answers questions.
 void setResponder(std::function<bool(const Shown&)> responder);
+
+// The box inform and ask show: "确定", or "是" and "否", without icons.
+std::unique_ptr<QMessageBox> makeBox(
+    QWidget* parent, const QString& text, const QString& title, bool question);
 
 } // namespace Messages

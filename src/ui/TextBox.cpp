@@ -28,6 +28,12 @@ void TextBox::bind(BoundView* view, const QString& column)
     m_binding->bind(view, column);
 }
 
+void TextBox::setPasswordMask()
+{
+    setEchoMode(QLineEdit::Password);
+    setStyleSheet(QStringLiteral("lineedit-password-character: %1;").arg(int(u'*')));
+}
+
 void TextBox::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;

@@ -17,6 +17,8 @@ public:
     ColumnBinding* binding() const { return m_binding; }
     // Read-only on purpose; a bound box is also read-only while its view has no current row.
     void setReadOnly(bool readOnly);
+    // A password box: each character shows as "*".
+    void setPasswordMask();
 
 private:
     void onTextChanged(const QString& text);

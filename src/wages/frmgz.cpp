@@ -55,7 +55,8 @@ frmgz::frmgz(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmgz"));
-    setWindowTitle(QString());
+    // A single blank: an empty title would make the window manager show the program's name.
+    setWindowTitle(QStringLiteral(" "));
     setClientSizeInTwips(this, 9060, 7380);
     setFixedSize(size());
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void unusableDatabaseEndsProgram();
     void doubleClickOnBackgroundSaysHello();
     void layoutAndAccessibleNames();
+    void passwordShowsAsStars();
 
 private:
     int m_ended = -1;
@@ -99,6 +100,18 @@ void TestLogin::check()
         QCOMPARE(login->Text2->text(), password);
     }
     QCOMPARE(m_ended, -1);
+}
+
+void TestLogin::passwordShowsAsStars()
+{
+    TestDatabase db;
+    auto* login = new Form12;
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    login->show();
+    QTest::keyClicks(login->Text2, "pw1");
+    QCOMPARE(login->Text2->text(), QString("pw1"));
+    QCOMPARE(login->Text2->displayText(), QString("***"));
+    login->close();
 }
 
 void TestLogin::enterAtOnceUsesDefaultUserName()

@@ -11,6 +11,7 @@
 #include "frmgz.h"
 
 #include <QPointer>
+#include <QWindow>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -100,7 +101,8 @@ void TestFrmgz::opensOnFirstRowWithBlankCaption()
 {
     addWageRows(2);
     open();
-    QCOMPARE(m_form->windowTitle(), QString());
+    QCOMPARE(m_form->windowTitle(), QString(" "));
+    QCOMPARE(m_form->windowHandle()->title(), QString(" "));
     QCOMPARE(caption(), QString(" "));
     QCOMPARE(m_form->findChild<ComboBox*>("DataCombo1")->currentText(), QString("E1"));
     QCOMPARE(field(3)->text(), QString("100"));
