@@ -3,16 +3,83 @@
 #include "BoundView.h"
 #include "ColumnBinding.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace {
+
+// The drop-down's rows as tall as the grid's: the font's own height clips Chinese characters.
+class ListRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + 6));
+        return size;
+    }
+};
+
+// Qt's own combo box interface on Linux announces the current value as the name; a screen
+// reader should say the label, as for every other box, and the value after it.
+class ComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit ComboBoxAccessible(QWidget* box)
+        : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        auto* box = static_cast<QComboBox*>(widget());
+        if (t == QAccessible::Name && !box->accessibleName().isEmpty())
+            return box->accessibleName();
+        if (t == QAccessible::Name || t == QAccessible::Value)
+            return box->currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList { showMenuAction() } + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction())
+            static_cast<QComboBox*>(widget())->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* comboBoxAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ComboBox") && object && object->isWidgetType())
+        return new ComboBoxAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
 
 ComboBox::ComboBox(const QString& objectName, QWidget* parent)
     : QComboBox(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(comboBoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setObjectName(objectName);
     setEditable(true);
+    setItemDelegate(new ListRowDelegate(this));
     setInsertPolicy(QComboBox::NoInsert);
     // Qt's completer would finish "E1" as "E10" while typing: the box keeps exactly what is typed.
     setCompleter(nullptr);

@@ -11,6 +11,7 @@
 #include "TextBox.h"
 #include "Typing.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void saveAfterDeleteGoesOnToANewRow();
     void newEmployeeKeepsTheDefaultsShown_data();
     void newEmployeeKeepsTheDefaultsShown();
+    void comboBoxesAreAnnouncedByTheirLabels();
 
 private:
     Form2* openForNewEmployee();
@@ -540,6 +542,26 @@ void TestForm2::newEmployeeKeepsTheDefaultsShown()
     QCOMPARE(rows.first(), (QVariantList { "王五", "5551234", "男", "大专", "1990-01-01", "1990-01-01" }));
     // The row left alone keeps its nulls: defaults reach an existing row only through "保存".
     QCOMPARE(m_db->scalar("SELECT count(*) FROM mang WHERE 员工编号 = 'A1' AND 性别 IS NULL").toInt(), 1);
+}
+
+void TestForm2::comboBoxesAreAnnouncedByTheirLabels()
+{
+    m_db->addEmployee("A1", "张三");
+    m_db->exec("UPDATE mang SET 性别 = '男', 最高学历 = '大专'");
+    Form2::showOnEmployee("A1");
+    Form2* form = ScreenRegistry::find<Form2>();
+    const QList<ComboBox*> boxes = form->findChildren<ComboBox*>();
+    QCOMPARE(boxes.size(), 4);
+    QStringList names;
+    for (ComboBox* box : boxes) {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(box);
+        names << spoken->text(QAccessible::Name);
+        QCOMPARE(spoken->text(QAccessible::Value), box->currentText());
+    }
+    names.sort();
+    QStringList labels { "性别：", "所在部门：", "岗位名称：", "最高学历：" };
+    labels.sort();
+    QCOMPARE(names, labels);
 }
 
 QTEST_MAIN(TestForm2)

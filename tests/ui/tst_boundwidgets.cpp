@@ -2,12 +2,15 @@
 #include "BoundView.h"
 #include "ComboBox.h"
 #include "DataGrid.h"
+#include "Frames.h"
 #include "MessageRecorder.h"
 #include "NavigationBar.h"
 #include "TestDatabase.h"
 #include "TextBox.h"
 #include "Typing.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -33,6 +36,8 @@ private Q_SLOTS:
     void pasteNeverSplitsACharacter_data();
     void pasteNeverSplitsACharacter();
     void comboKeepsWhatIsTyped();
+    void comboListRowsFitTheFont();
+    void comboIsAnnouncedByItsLabel();
     void newListLeavesBoundRowAlone_data();
     void newListLeavesBoundRowAlone();
     void gridSurvivesRowsComingAndGoing_data();
@@ -254,7 +259,7 @@ void TestBoundWidgets::pasteNeverSplitsACharacter()
     QFETCH(QString, pasted);
     QFETCH(QString, shown);
     TextBox box("Text1");
-    box.setByteLimit(2);
+    box.setByteLimit(4); // one character outside GBK (four bytes, as in GB18030)
     box.setText(held);
     box.show();
     box.setFocus();
@@ -262,6 +267,30 @@ void TestBoundWidgets::pasteNeverSplitsACharacter()
     QGuiApplication::clipboard()->setText(pasted);
     box.paste();
     QCOMPARE(box.text(), shown);
+}
+
+void TestBoundWidgets::comboListRowsFitTheFont()
+{
+    ComboBox box("Combo1");
+    box.addItems({ "办公室", "后勤处" });
+    box.show();
+    box.showPopup();
+    QVERIFY(box.view()->sizeHintForRow(0) >= box.view()->fontMetrics().height() + 6);
+    box.hidePopup();
+}
+
+void TestBoundWidgets::comboIsAnnouncedByItsLabel()
+{
+    QWidget window;
+    auto* box = new ComboBox("Combo1", &window);
+    box->addItems({ "男", "女" });
+    box->setCurrentIndex(0);
+    captionFor(box, "性别：", &window);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->role(), QAccessible::ComboBox);
+    QCOMPARE(spoken->text(QAccessible::Name), QString("性别："));
+    QCOMPARE(spoken->text(QAccessible::Value), QString("男"));
 }
 
 void TestBoundWidgets::comboKeepsWhatIsTyped()
