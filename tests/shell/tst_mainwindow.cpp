@@ -165,7 +165,7 @@ void TestMainWindow::menuOpensScreens_data()
     QTest::newRow("增加员工") << "mnudanganzengjia" << "Form2" << "人事信息表";
     QTest::newRow("修改信息") << "mnudanganxiugai" << "Form1" << "人事档案清单";
     QTest::newRow("删除员工") << "mnudanganshanchu" << "Form1" << "人事档案清单";
-    QTest::newRow("管理工资信息") << "afdafds" << "frmgz" << "";
+    QTest::newRow("管理工资信息") << "afdafds" << "frmgz" << " ";
     QTest::newRow("计发工资信息") << "mnulaozijifa" << "Form16" << "Form16";
 }
 
