@@ -62,11 +62,14 @@ void TestValues::gbk_data()
     QTest::newRow("chinese") << "张三李四王" << 8 << 10 << "张三李四";
     QTest::newRow("no half character") << "a张三" << 4 << 5 << "a张";
     // Outside GBK a character costs its GB18030 bytes.
-    QTest::newRow("outside GBK, surrogate pair kept whole") << QString("a") + QString::fromUcs4(U"\U0001F600") << 4 << 5 << "a";
+    QTest::newRow("outside GBK, surrogate pair kept whole")
+        << QString("a") + QString::fromUcs4(U"\U0001F600") << 4 << 5 << "a";
     QTest::newRow("euro is one byte in code page 936") << "€€张" << 3 << 4 << "€€";
     QTest::newRow("GBK symbols and Latin letters") << "é·a" << 4 << 5 << "é·";
-    QTest::newRow("rare name character, four bytes") << QString::fromUcs4(U"\U00020000张") << 5 << 6 << QString::fromUcs4(U"\U00020000");
-    QTest::newRow("BMP outside GBK, four bytes") << QString::fromUcs4(U"\u0E01a") << 4 << 5 << QString::fromUcs4(U"\u0E01");
+    QTest::newRow("rare name character, four bytes")
+        << QString::fromUcs4(U"\U00020000张") << 5 << 6 << QString::fromUcs4(U"\U00020000");
+    QTest::newRow("BMP outside GBK, four bytes")
+        << QString::fromUcs4(U"\u0E01a") << 4 << 5 << QString::fromUcs4(U"\u0E01");
 }
 
 void TestValues::gbk()

@@ -11,9 +11,9 @@
 #include "frmgz.h"
 
 #include <QPointer>
-#include <QWindow>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 class TestFrmgz : public QObject {
