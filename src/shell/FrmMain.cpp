@@ -4,7 +4,9 @@
 #include "Form1.h"
 #include "Form16.h"
 #include "Form2.h"
+#include "Form5.h"
 #include "Program.h"
+#include "ReportPreview.h"
 #include "ScreenRegistry.h"
 #include "Twips.h"
 #include "frmgz.h"
@@ -64,18 +66,18 @@ QList<Menu> menus()
             { "mnudanganxiugai", QStringLiteral("修改信息"), [] { Form1::showForModify(); } },
             { "mnudanganshanchu", QStringLiteral("删除员工"), [] { Form1::showForDelete(); } },
             { "mnudanganchaxun", QStringLiteral("查询信息"), {} },
-            { "mnudayindangan", QStringLiteral("档案打印"), {} } } },
+            { "mnudayindangan", QStringLiteral("档案打印"), [] { Form5::showScreen(); } } } },
         { "laozi", QStringLiteral("工资管理"),
           { { "afdafds", QStringLiteral("管理工资信息"), [] { frmgz::showScreen(); } },
             { "mnulaozijifa", QStringLiteral("计发工资信息"), [] { Form16::showScreen(); } },
             { "mnulaozichaxun", QStringLiteral("查询工资信息"), {} },
-            { "mnudayinlaozi", QStringLiteral("工资信息打印"), {} } } },
+            { "mnudayinlaozi", QStringLiteral("工资信息打印"), [] { Reports::ReportPreview::showReport(5); } } } },
         { "jiaoyupeixun", QStringLiteral("人事培训"),
           { { "munpeixunluru", QStringLiteral("培训信息录入"), {} },
             { "munpeixunmodi", QStringLiteral("培训信息修改"), {} },
             { "munpeixundel", QStringLiteral("培训信息删除"), {} },
             { "munpeixunchaxun", QStringLiteral("培训信息查询"), {} },
-            { "mundayinlvlibiao", QStringLiteral("职工履历表打印"), {} } } },
+            { "mundayinlvlibiao", QStringLiteral("职工履历表打印"), [] { Reports::ReportPreview::showReport(6); } } } },
     };
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// Writing a report to a file: PDF with the fonts embedded (the pages as printed) and a
+// spreadsheet of the rows. The file appears under its name only when complete.
+#include "ReportRenderer.h"
+#include "Status.h"
+
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+
+namespace Reports {
+
+// Called after each page or row written: done so far, of total.
+using Progress = std::function<void(int done, int total)>;
+
+// Paints every page onto a painter whose device is already set up; for printers and PDF alike.
+// first and last are 0-based and inclusive; newPage is called between pages.
+void paintPages(const ReportRenderer& renderer, QPainter& painter, int first, int last,
+    const std::function<bool()>& newPage, const Progress& progress = {});
+
+Status exportPdf(const ReportRenderer& renderer, const QString& path, const Progress& progress = {});
+
+// One sheet, one row per record; the listing's fields as columns in layout order, headed by
+// their labels; dates as dates, amounts as numbers.
+Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Progress& progress = {});
+
+// A row set read error during a run, or success.
+Status readStatus(const ReportRenderer& renderer);
+
+} // namespace Reports

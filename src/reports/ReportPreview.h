@@ -1,0 +1,93 @@
+#pragma once
+// Preview window of one listing: pages painted as they are shown, page navigation, zoom,
+// printing through the print dialog, export to PDF and to a spreadsheet.
+#include "ReportRenderer.h"
+#include "Status.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+
+namespace Reports {
+
+class PageView;
+
+class ReportPreview : public QWidget {
+    Q_OBJECT
+public:
+    // Shows the preview of DataReport<number> (1…6): brought to the front when open, otherwise
+    // opened over its command's rows. When the rows cannot be read the user is told why and
+    // nothing opens (nullptr).
+    static ReportPreview* showReport(int number);
+    // The open preview of a report, or nullptr.
+    static ReportPreview* find(int number);
+
+    ReportPreview(const ReportDefinition& report, std::shared_ptr<const RowSet> rows,
+        QDate today = QDate::currentDate());
+
+    const ReportRenderer& renderer() const { return m_renderer; }
+    int currentPage() const { return m_page; } // 0-based
+    int pageCount() const { return m_renderer.pageCount(); }
+    void goToPage(int page);
+    // The scale of the page on the screen, 1.0 being its printed size.
+    double zoom() const { return m_zoom; }
+
+    // Prints the pages the printer's range names (all when none).
+    Status printTo(QPrinter& printer);
+    // A PDF or spreadsheet by the file name's ending (.xlsx; anything else is PDF).
+    Status exportTo(const QString& path);
+
+    // Test seams in place of the file and print dialogs: the file chooser gets the filter and
+    // returns a path (empty: cancelled); the print dialog returns whether to print.
+    static void setFileChooserForTesting(std::function<QString(const QString& filter)> chooser);
+    static void setPrintDialogForTesting(std::function<bool(QPrinter&)> dialog);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void onCmdFirstClicked();
+    void onCmdPreviousClicked();
+    void onCmdNextClicked();
+    void onCmdLastClicked();
+    void onTxtPageEditingFinished();
+    void onCboZoomActivated(int index);
+    void onCmdPrintClicked();
+    void onCmdExportPdfClicked();
+    void onCmdExportXlsxClicked();
+    void onPagePainted();
+
+    void applyZoom();
+    void updateNavigation();
+    void exportWithChooser(const QString& filter, const QString& suffix);
+
+    ReportRenderer m_renderer;
+    int m_page = 0;
+    double m_zoom = 1.0;
+    bool m_readFailureTold = false;
+
+    QPushButton* cmdFirst; // 首页
+    QPushButton* cmdPrevious; // 上一页
+    QSpinBox* txtPage; // the page shown
+    QLabel* lblPages; // 共 N 页
+    QPushButton* cmdNext; // 下一页
+    QPushButton* cmdLast; // 末页
+    QComboBox* cboZoom; // 显示比例
+    QPushButton* cmdPrint; // 打印
+    QPushButton* cmdExportPdf; // 导出 PDF
+    QPushButton* cmdExportXlsx; // 导出 Excel
+    QPushButton* cmdClose; // 关闭
+    QScrollArea* scrPages; // holds the page
+    PageView* picPage; // the page as printed
+};
+
+} // namespace Reports

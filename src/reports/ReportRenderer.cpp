@@ -1,0 +1,183 @@
+#include "ReportRenderer.h"
+
+#include <QLocale>
+#include <QPainter>
+#include <QTextOption>
+
+#include <mutex>
+
+namespace Reports {
+
+namespace {
+
+    // Direction marks and embeddings would reorder a line of the listing; they are dropped, and
+    // line breaks and tabs of a one-line box become blanks.
+    QString printable(const QString& text, bool multiline)
+    {
+        QString out;
+        out.reserve(text.size());
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E)
+                || (u >= 0x2066 && u <= 0x2069))
+                continue;
+            if (!multiline && (u == '\n' || u == '\r' || u == '\t'))
+                out += QLatin1Char(' ');
+            else if (u < 0x20 && u != '\n' && u != '\t')
+                continue;
+            else
+                out += c;
+        }
+        return out;
+    }
+
+} // namespace
+
+void installReportFonts()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // AR PL UMing first: with Noto CJK, PDF text maps some characters to radicals.
+        if (QFont::substitutes(QStringLiteral("宋体")).isEmpty())
+            QFont::insertSubstitutions(QStringLiteral("宋体"),
+                { QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+                    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+                    QStringLiteral("WenQuanYi Zen Hei") });
+    });
+}
+
+QFont ReportRenderer::fontFor(const ReportFont& spec)
+{
+    installReportFonts();
+    QFont font(spec.family);
+    font.setPixelSize(spec.pointSize * 20); // one pixel is one twip
+    font.setBold(spec.bold);
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+ReportRenderer::ReportRenderer(
+    const ReportDefinition& report, std::shared_ptr<const RowSet> rows, QDate today, QSize paperTwips)
+    : m_report(report)
+    , m_rows(std::move(rows))
+    , m_today(today)
+    , m_todayText(QLocale().toString(today, QLocale::ShortFormat))
+    , m_pagination(report, m_rows ? m_rows->count() : 0, paperTwips)
+    , m_fonts { fontFor(report.font), fontFor(report.font) }
+    , m_metrics { QFontMetricsF(m_fonts[0]), QFontMetricsF(m_fonts[0]) }
+{
+    for (int b = 0; b < BandCount; ++b) {
+        for (const Control& c : report.bands[b].controls) {
+            Prepared p { &c, -1, 0 };
+            if (c.kind == ControlKind::Field && m_rows)
+                p.column = m_rows->columnIndex(c.column);
+            if (c.ownFont) {
+                m_fonts[1] = fontFor(c.font);
+                m_metrics[1] = QFontMetricsF(m_fonts[1]);
+                p.fontIndex = 1;
+            }
+            m_prepared[b].append(p);
+        }
+    }
+}
+
+QString ReportRenderer::labelText(const QString& text, int page) const
+{
+    if (!text.contains(QLatin1Char('%')))
+        return text;
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        if (c == QLatin1Char('%') && next == QLatin1Char('P')) {
+            out += QString::number(pageCount());
+            ++i;
+        } else if (c == QLatin1Char('%') && next == QLatin1Char('p')) {
+            out += QString::number(page + 1);
+            ++i;
+        } else if (c == QLatin1Char('%') && next == QLatin1Char('d')) {
+            out += m_todayText;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString ReportRenderer::fieldText(const Control& field, int row) const
+{
+    if (!m_rows)
+        return {};
+    const int column = m_rows->columnIndex(field.column);
+    return column < 0 ? QString() : m_rows->text(row, column);
+}
+
+void ReportRenderer::paintPage(QPainter& painter, int page) const
+{
+    painter.save();
+    painter.setPen(QPen(Qt::black, 15)); // a line one pixel wide at 96 dpi
+    painter.setBrush(Qt::NoBrush);
+    painter.setLayoutDirection(Qt::LeftToRight);
+    for (const PlacedBand& placed : m_pagination.bandsOn(page))
+        paintBand(painter, placed, page);
+    painter.restore();
+}
+
+void ReportRenderer::paintBand(QPainter& painter, const PlacedBand& placed, int page) const
+{
+    const int left = m_report.marginLeft;
+    for (const Prepared& p : m_prepared[placed.band]) {
+        const Control& c = *p.control;
+        switch (c.kind) {
+        case ControlKind::Line:
+            painter.drawLine(left + c.box.left, placed.top + c.box.top, left + c.box.left + c.box.width,
+                placed.top + c.box.top);
+            break;
+        case ControlKind::Label:
+            drawText(painter, c, placed.top, labelText(c.text, page), p.fontIndex);
+            break;
+        case ControlKind::Field:
+            if (p.column >= 0 && placed.row >= 0)
+                drawText(painter, c, placed.top, m_rows->text(placed.row, p.column), p.fontIndex);
+            break;
+        }
+    }
+}
+
+void ReportRenderer::drawText(
+    QPainter& painter, const Control& c, int bandTop, const QString& raw, int fontIndex) const
+{
+    if (raw.isEmpty())
+        return;
+    const QString text = printable(raw, c.multiline);
+    const QRectF box(m_report.marginLeft + c.box.left, bandTop + c.box.top, c.box.width, c.box.height);
+    painter.setFont(m_fonts[fontIndex]);
+    if (c.multiline) {
+        QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+        painter.drawText(box, text, option);
+        painter.restore();
+        return;
+    }
+    const QFontMetricsF& metrics = m_metrics[fontIndex];
+    const qreal width = metrics.horizontalAdvance(text);
+    qreal x = box.left();
+    if (c.align == Align::Centre && width < box.width())
+        x += (box.width() - width) / 2;
+    const QPointF baseline(x, box.top() + metrics.ascent());
+    if (width <= box.width() && metrics.height() <= box.height()) {
+        painter.drawText(baseline, text);
+        return;
+    }
+    // Too long for its box: cut at the box's edge rather than drawn over the neighbour.
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.drawText(baseline, text);
+    painter.restore();
+}
+
+} // namespace Reports
