@@ -32,6 +32,8 @@ Invocation parseArguments(const QStringList& arguments)
         result.command = Command::AddUser;
     else if (name == "passwd")
         result.command = Command::Passwd;
+    else if (name == "export")
+        result.command = Command::Export;
     else {
         result.error = QStringLiteral("未知的命令“%1”。").arg(name);
         return result;
@@ -78,6 +80,11 @@ Invocation parseArguments(const QStringList& arguments)
             *spec->present = true;
             continue;
         }
+        if (result.hasOperand && result.command == Command::Export && !result.hasOutput) {
+            result.output = argument;
+            result.hasOutput = true;
+            continue;
+        }
         if (result.hasOperand) {
             result.error = QStringLiteral("多余的参数“%1”。").arg(argument);
             return result;
@@ -88,6 +95,8 @@ Invocation parseArguments(const QStringList& arguments)
 
     if (hasDatabase && result.database.isEmpty())
         result.error = QStringLiteral("--db 后面的文件名是空的。");
+    else if (result.command == Command::Export && (!result.hasOperand || !result.hasOutput))
+        result.error = QStringLiteral("命令 export 需要报表名和输出文件名。");
     else if (result.command != Command::Create && !result.hasOperand)
         result.error = QStringLiteral("命令 %1 需要一个用户名。").arg(name);
     return result;
@@ -106,6 +115,10 @@ QString usageText()
         "  personnel-admin passwd [--db 文件] 用户名\n"
         "      设定账户的密码（同名的每个账户，不区分大小写）。\n"
         "      Set the password of an account (every row with that name).\n"
+        "  personnel-admin export [--db 文件] 报表 输出文件.pdf|输出文件.xlsx\n"
+        "      把报表导出为 PDF 或 Excel 表格，不开窗口。报表：employees（员工信息简表）、employees-full（完整信息）、\n"
+        "      staged、staged-full（打印表 query 中选中的人员）、wages（工资信息）、training（培训信息）。\n"
+        "      Export a listing to PDF or .xlsx without windows.\n"
         "  personnel-admin --help\n"
         "\n"
         "文件夹默认为本程序所在的文件夹；--db 默认为那里的 mang.mdb。\n"

@@ -5,7 +5,7 @@
 
 namespace Admin {
 
-enum class Command { Help, Create, AddUser, Passwd };
+enum class Command { Help, Create, AddUser, Passwd, Export };
 
 struct Invocation {
     Command command = Command::Help;
@@ -13,8 +13,10 @@ struct Invocation {
     QString user; // create --user
     bool hasUser = false;
     QString database; // --db, empty for the default
-    QString operand; // create: the folder; add-user, passwd: the account name
+    QString operand; // create: the folder; add-user, passwd: the account name; export: the listing
     bool hasOperand = false;
+    QString output; // export: the file written
+    bool hasOutput = false;
     QString error; // a usage error; the command is not run
 };
 

@@ -1,6 +1,8 @@
 #include "AdminCommands.h"
 
 #include "Connection.h"
+#include "DataEnvironment1.h"
+#include "ReportExport.h"
 #include "DatabaseLocation.h"
 #include "PasswordRecord.h"
 #include "Schema.h"
@@ -303,6 +305,49 @@ int setPassword(const QString& database, const QString& name, Console& console)
     return ExitOk;
 }
 
+int exportListing(const QString& database, const QString& listing, const QString& output, Console& console)
+{
+    const int number = Reports::listingNumber(listing);
+    if (number == 0) {
+        console.error(QStringLiteral(
+            "没有名为“%1”的报表。可用的有：employees、employees-full、staged、staged-full、wages、training。")
+                          .arg(listing));
+        return ExitUsage;
+    }
+    const QString suffix = QFileInfo(output).suffix().toLower();
+    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("xlsx")) {
+        console.error(QStringLiteral("输出文件“%1”的扩展名须是 .pdf 或 .xlsx。").arg(output));
+        return ExitUsage;
+    }
+    const Reports::ReportDefinition& report = Reports::dataReport(number);
+    Reports::DataEnvironment1 environment(databasePath(database));
+    std::shared_ptr<Reports::RowSet> rows;
+    if (Status read = environment.rowSetForShowing(report.command, &rows); !read) {
+        console.error(read.description());
+        return ExitData;
+    }
+    const Reports::ReportRenderer renderer(report, rows);
+    const QString unit = suffix == QLatin1String("pdf") ? QStringLiteral("页") : QStringLiteral("行");
+    auto progress = [&](int done, int total) {
+        if (done % 50 == 0 || done == total)
+            console.progress(QStringLiteral("%1：%2/%3 %4").arg(report.name).arg(done).arg(total).arg(unit),
+                done == total);
+    };
+    const QString path = QFileInfo(output).absoluteFilePath();
+    const Status written = suffix == QLatin1String("pdf") ? Reports::exportPdf(renderer, path, progress)
+                                                          : Reports::exportXlsx(renderer, path, progress);
+    if (!written) {
+        console.error(written.description());
+        return ExitData;
+    }
+    console.info(suffix == QLatin1String("pdf")
+            ? QStringLiteral("已把 %1 导出到“%2”，共 %3 页。")
+                  .arg(report.name, path)
+                  .arg(renderer.pageCount())
+            : QStringLiteral("已把 %1 导出到“%2”，共 %3 行。").arg(report.name, path).arg(rows->count()));
+    return ExitOk;
+}
+
 int run(const QStringList& arguments, Console& console)
 {
     const Invocation invocation = parseArguments(arguments);
@@ -325,6 +370,8 @@ int run(const QStringList& arguments, Console& console)
         return addUser(invocation.database, invocation.operand, console);
     case Command::Passwd:
         return setPassword(invocation.database, invocation.operand, console);
+    case Command::Export:
+        return exportListing(invocation.database, invocation.operand, invocation.output, console);
     }
     return ExitUsage;
 }

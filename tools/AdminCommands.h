@@ -22,5 +22,7 @@ int createDatabase(const QString& folder, const QString& user, bool hasUser, Con
 // database empty: mang.mdb in the program's folder.
 int addUser(const QString& database, const QString& name, Console& console);
 int setPassword(const QString& database, const QString& name, Console& console);
+// listing: a name such as employees or wages; the format by the output file's ending.
+int exportListing(const QString& database, const QString& listing, const QString& output, Console& console);
 
 } // namespace Admin

@@ -18,4 +18,10 @@ public:
 
     virtual void info(const QString& message) = 0;
     virtual void error(const QString& message) = 0;
+    // A line that replaces itself while a long run goes on, where a person watches; done ends it.
+    virtual void progress(const QString& line, bool done)
+    {
+        Q_UNUSED(line);
+        Q_UNUSED(done);
+    }
 };

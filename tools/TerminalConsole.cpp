@@ -93,3 +93,10 @@ std::optional<QString> TerminalConsole::readHidden(const QString& prompt)
 void TerminalConsole::info(const QString& message) { writeTo(stdout, message + '\n'); }
 
 void TerminalConsole::error(const QString& message) { writeTo(stderr, message + '\n'); }
+
+void TerminalConsole::progress(const QString& line, bool done)
+{
+    if (isatty(STDERR_FILENO) != 1)
+        return; // a log gets the closing line only
+    writeTo(stderr, QStringLiteral("\r%1\x1b[K%2").arg(line, done ? QStringLiteral("\n") : QString()));
+}

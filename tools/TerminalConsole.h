@@ -10,4 +10,5 @@ public:
     std::optional<QString> readHidden(const QString& prompt) override;
     void info(const QString& message) override;
     void error(const QString& message) override;
+    void progress(const QString& line, bool done) override;
 };

@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace Reports {
@@ -140,9 +142,10 @@ ReportPreview::ReportPreview(const ReportDefinition& report, std::shared_ptr<con
     setWindowTitle(report.previewCaption);
 
     auto makeButton = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
+        auto* b = new QToolButton(this);
+        b->setText(caption);
         b->setObjectName(name);
-        b->setAutoDefault(false);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         return b;
     };
     cmdFirst = makeButton("cmdFirst", QStringLiteral("首页"));
@@ -178,36 +181,39 @@ ReportPreview::ReportPreview(const ReportDefinition& report, std::shared_ptr<con
     picPage->painted = [this] { onPagePainted(); };
     scrPages->setWidget(picPage);
 
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(4);
+    // A tool bar, so that what does not fit the window's width is still reached through its »
+    // button: the window opens at the report's own size, narrower than all its controls.
+    auto* bar = new QToolBar(this);
+    bar->setObjectName("tbrPreview");
     for (QWidget* w :
         std::initializer_list<QWidget*> { cmdFirst, cmdPrevious, txtPage, lblPages, cmdNext, cmdLast })
         bar->addWidget(w);
-    bar->addSpacing(12);
+    bar->addSeparator();
     bar->addWidget(zoomCaption);
     bar->addWidget(cboZoom);
-    bar->addSpacing(12);
+    bar->addSeparator();
     bar->addWidget(cmdPrint);
     bar->addWidget(cmdExportPdf);
     bar->addWidget(cmdExportXlsx);
-    bar->addStretch();
+    bar->addSeparator();
     bar->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
-    layout->addLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
     layout->addWidget(scrPages, 1);
+    scrPages->viewport()->installEventFilter(this);
 
-    connect(cmdFirst, &QPushButton::clicked, this, &ReportPreview::onCmdFirstClicked);
-    connect(cmdPrevious, &QPushButton::clicked, this, &ReportPreview::onCmdPreviousClicked);
-    connect(cmdNext, &QPushButton::clicked, this, &ReportPreview::onCmdNextClicked);
-    connect(cmdLast, &QPushButton::clicked, this, &ReportPreview::onCmdLastClicked);
+    connect(cmdFirst, &QToolButton::clicked, this, &ReportPreview::onCmdFirstClicked);
+    connect(cmdPrevious, &QToolButton::clicked, this, &ReportPreview::onCmdPreviousClicked);
+    connect(cmdNext, &QToolButton::clicked, this, &ReportPreview::onCmdNextClicked);
+    connect(cmdLast, &QToolButton::clicked, this, &ReportPreview::onCmdLastClicked);
     connect(txtPage, &QSpinBox::editingFinished, this, &ReportPreview::onTxtPageEditingFinished);
     connect(cboZoom, &QComboBox::activated, this, &ReportPreview::onCboZoomActivated);
-    connect(cmdPrint, &QPushButton::clicked, this, &ReportPreview::onCmdPrintClicked);
-    connect(cmdExportPdf, &QPushButton::clicked, this, &ReportPreview::onCmdExportPdfClicked);
-    connect(cmdExportXlsx, &QPushButton::clicked, this, &ReportPreview::onCmdExportXlsxClicked);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdPrint, &QToolButton::clicked, this, &ReportPreview::onCmdPrintClicked);
+    connect(cmdExportPdf, &QToolButton::clicked, this, &ReportPreview::onCmdExportPdfClicked);
+    connect(cmdExportXlsx, &QToolButton::clicked, this, &ReportPreview::onCmdExportXlsxClicked);
+    connect(cmdClose, &QToolButton::clicked, this, &QWidget::close);
 
     setClientSizeInTwips(this, report.previewWidth, report.previewHeight);
     cboZoom->setCurrentIndex(FitWidth);
@@ -274,11 +280,13 @@ void ReportPreview::onCmdLastClicked() { goToPage(pageCount() - 1); }
 void ReportPreview::onTxtPageEditingFinished() { goToPage(txtPage->value() - 1); }
 void ReportPreview::onCboZoomActivated(int) { applyZoom(); }
 
-void ReportPreview::resizeEvent(QResizeEvent* event)
+// The fitting zooms follow the room the page has, known only once the window is laid out.
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    if (cboZoom->currentIndex() == FitWidth || cboZoom->currentIndex() == FitPage)
+    if (watched == scrPages->viewport() && event->type() == QEvent::Resize
+        && (cboZoom->currentIndex() == FitWidth || cboZoom->currentIndex() == FitPage))
         applyZoom();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent* event)

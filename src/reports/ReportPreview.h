@@ -12,7 +12,7 @@
 class QComboBox;
 class QLabel;
 class QPrinter;
-class QPushButton;
+class QToolButton;
 class QScrollArea;
 class QSpinBox;
 
@@ -52,7 +52,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onCmdFirstClicked();
@@ -75,17 +75,17 @@ private:
     double m_zoom = 1.0;
     bool m_readFailureTold = false;
 
-    QPushButton* cmdFirst; // 首页
-    QPushButton* cmdPrevious; // 上一页
+    QToolButton* cmdFirst; // 首页
+    QToolButton* cmdPrevious; // 上一页
     QSpinBox* txtPage; // the page shown
     QLabel* lblPages; // 共 N 页
-    QPushButton* cmdNext; // 下一页
-    QPushButton* cmdLast; // 末页
+    QToolButton* cmdNext; // 下一页
+    QToolButton* cmdLast; // 末页
     QComboBox* cboZoom; // 显示比例
-    QPushButton* cmdPrint; // 打印
-    QPushButton* cmdExportPdf; // 导出 PDF
-    QPushButton* cmdExportXlsx; // 导出 Excel
-    QPushButton* cmdClose; // 关闭
+    QToolButton* cmdPrint; // 打印
+    QToolButton* cmdExportPdf; // 导出 PDF
+    QToolButton* cmdExportXlsx; // 导出 Excel
+    QToolButton* cmdClose; // 关闭
     QScrollArea* scrPages; // holds the page
     PageView* picPage; // the page as printed
 };

@@ -1,0 +1,341 @@
+// The report windows: the two print dialogs, the staging behind the print-selected dialog,
+// the preview's navigation, zoom, printing with a page range and export, and the companion
+// tool writing what the preview exports.
+#include "AdminCommands.h"
+#include "DataEnvironment1.h"
+#include "Form5.h"
+#include "Form6.h"
+#include "MessageRecorder.h"
+#include "ReportFixture.h"
+#include "ReportPreview.h"
+#include "ScreenRegistry.h"
+#include "Twips.h"
+#include "Typing.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace Reports;
+
+namespace {
+
+template <class W> W* control(QWidget* form, const char* name)
+{
+    W* w = form->findChild<W*>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+void click(QWidget* form, const char* name) { control<QAbstractButton>(form, name)->click(); }
+
+class QuietConsole : public Console {
+public:
+    bool isInteractive() const override { return false; }
+    std::optional<QString> readLine(const QString&) override { return std::nullopt; }
+    std::optional<QString> readHidden(const QString&) override { return std::nullopt; }
+    void info(const QString& message) override { output += message + '\n'; }
+    void error(const QString& message) override { output += message + '\n'; }
+    QString output;
+};
+
+QSize clientSize(int widthTwips, int heightTwips)
+{
+    return QSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+}
+
+} // namespace
+
+class TestReportScreens : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void form5ShowsItsTextsAndBothListings();
+    void form6ShowsTheStagedEmployeesAndClosingEndsTheirSnapshot();
+    void failedStagingSaysWhyAndShowsNoDialog();
+    void previewNavigatesAndZooms();
+    void previewPaintsOnlyTheShownPage();
+    void printingHonoursThePageRange();
+    void previewExportEqualsTheToolsExport();
+    void reportOverNoRowsShowsOnePage();
+    void missingDatabaseIsToldAndTheProgramGoesOn();
+    void toolRefusesUnknownListingsAndFormats_data();
+    void toolRefusesUnknownListingsAndFormats();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<MessageRecorder> m_messages;
+};
+
+void TestReportScreens::init()
+{
+    DataEnvironment1::resetInstance();
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+    ReportFixture::fill(*m_db);
+    m_messages = std::make_unique<MessageRecorder>();
+}
+
+void TestReportScreens::cleanup()
+{
+    closeAllWindows();
+    ReportPreview::setFileChooserForTesting({});
+    ReportPreview::setPrintDialogForTesting({});
+    m_messages.reset();
+    DataEnvironment1::resetInstance();
+    m_db.reset();
+}
+
+void TestReportScreens::form5ShowsItsTextsAndBothListings()
+{
+    Form5* form = Form5::showScreen();
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->windowTitle(), QStringLiteral("打印全部人员"));
+    QCOMPARE(form->size(), clientSize(4680, 3195));
+    QCOMPARE(control<QLabel>(form, "Label1")->text(),
+        QStringLiteral("   "
+                       "本命令将打印数据库中所有人员信息，如果仅希望有选择的打印部分人员，请使用“查询”项目中"
+                       "的“打印”命令。"));
+    QCOMPARE(control<QPushButton>(form, "Command1")->text(), QStringLiteral("简单打印/导出"));
+    QCOMPARE(control<QLabel>(form, "Label2")->text(),
+        QStringLiteral("仅打印编号、姓名、性别、所在部门、岗位名称、毕业时间、学历等信息"));
+    QCOMPARE(control<QPushButton>(form, "Command2")->text(), QStringLiteral("完整打印/导出"));
+    QCOMPARE(control<QLabel>(form, "Label3")->text(), QStringLiteral("打印完整信息"));
+    QPushButton* cancel = control<QPushButton>(form, "Command3");
+    QCOMPARE(cancel->text(), QStringLiteral("取消"));
+    QVERIFY(cancel->geometry().right() > form->width() * 2 / 3
+        && cancel->geometry().bottom() > form->height() * 2 / 3);
+    QCOMPARE(Form5::showScreen(), form); // once per run
+
+    click(form, "Command1");
+    ReportPreview* simple = ReportPreview::find(1);
+    QVERIFY(simple && simple->isVisible());
+    QCOMPARE(simple->windowTitle(), QStringLiteral("DataReport1"));
+    QCOMPARE(simple->size(), clientSize(9810, 6180));
+    QCOMPARE(simple->renderer().rows()->count(), 3);
+    QVERIFY(form->isVisible()); // the dialog stays open for the other listing
+    click(form, "Command2");
+    ReportPreview* full = ReportPreview::find(2);
+    QVERIFY(full && full->isVisible());
+    QCOMPARE(full->size(), clientSize(11880, 8595));
+    QCOMPARE(full->pageCount(), 3); // one block a page
+    click(form, "Command1");
+    QCOMPARE(ReportPreview::find(1), simple); // one preview per report
+    click(form, "Command3");
+    QVERIFY(!ScreenRegistry::find<Form5>());
+    QVERIFY(simple->isVisible()); // previews are independent of the dialog
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void TestReportScreens::form6ShowsTheStagedEmployeesAndClosingEndsTheirSnapshot()
+{
+    Form6::showForSelection({ "性别 = ?", { "女" } });
+    Form6* form = ScreenRegistry::find<Form6>();
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(form->windowTitle(), QStringLiteral("打印选中人员"));
+    QCOMPARE(form->size(), clientSize(4680, 3195));
+    QVERIFY(!form->findChild<QLabel*>("Label1"));
+    QCOMPARE(control<QLabel>(form, "Label3")->text(), QStringLiteral("打印完整信息"));
+
+    click(form, "Command1");
+    ReportPreview* simple = ReportPreview::find(3);
+    QVERIFY(simple);
+    QCOMPARE(simple->windowTitle(), QStringLiteral("DataReport3"));
+    QCOMPARE(simple->size(), clientSize(8100, 6720));
+    QCOMPARE(simple->renderer().rows()->count(), 1);
+    QCOMPARE(
+        simple->renderer().fieldText(dataReport(3).bands[Detail].controls.at(1), 0), QStringLiteral("E002"));
+    click(form, "Command2");
+    QVERIFY(ReportPreview::find(4));
+    QCOMPARE(ReportPreview::find(4)->renderer().rows()->count(), 1);
+    QVERIFY(DataEnvironment1::instance().rowSet(Command::Command2));
+
+    // A new staging while the dialog is open brings it forward and is what shows next.
+    Form6::showForSelection({ "性别 = ?", { "男" } });
+    QCOMPARE(ScreenRegistry::find<Form6>(), form);
+    QVERIFY(!DataEnvironment1::instance().rowSet(Command::Command2));
+    click(form, "Command3");
+    QVERIFY(!ScreenRegistry::find<Form6>());
+    QVERIFY(!DataEnvironment1::instance().rowSet(Command::Command2)); // closed also when it was not open
+    closeAllWindows();
+    Form6::showForSelection({});
+    click(ScreenRegistry::find<Form6>(), "Command1");
+    QCOMPARE(ReportPreview::find(3)->renderer().rows()->count(), 3);
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void TestReportScreens::failedStagingSaysWhyAndShowsNoDialog()
+{
+    Form6::showForSelection({ "no_such_column = ?", { 1 } });
+    QVERIFY(!ScreenRegistry::find<Form6>());
+    QCOMPARE(m_messages->shown.size(), 1);
+    QVERIFY2(m_messages->lastText().startsWith(QStringLiteral("无法准备打印选中的人员")),
+        qPrintable(m_messages->lastText()));
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM query").toInt(), 0);
+}
+
+void TestReportScreens::previewNavigatesAndZooms()
+{
+    ReportFixture::addEmployees(*m_db, 8);
+    ReportPreview* preview = ReportPreview::showReport(1);
+    QVERIFY(preview);
+    QCOMPARE(preview->pageCount(), 3);
+    QCOMPARE(control<QLabel>(preview, "lblPages")->text(), QStringLiteral("共 3 页"));
+    QSpinBox* page = control<QSpinBox>(preview, "txtPage");
+    QCOMPARE(page->value(), 1);
+    QVERIFY(!control<QAbstractButton>(preview, "cmdPrevious")->isEnabled());
+    click(preview, "cmdNext");
+    QCOMPARE(preview->currentPage(), 1);
+    QCOMPARE(page->value(), 2);
+    click(preview, "cmdLast");
+    QCOMPARE(preview->currentPage(), 2);
+    QVERIFY(!control<QAbstractButton>(preview, "cmdNext")->isEnabled());
+    click(preview, "cmdFirst");
+    QCOMPARE(preview->currentPage(), 0);
+    page->setFocus();
+    page->selectAll();
+    QTest::keyClicks(page, "3");
+    QTest::keyClick(page, Qt::Key_Return);
+    QCOMPARE(preview->currentPage(), 2);
+    QTest::keyClick(preview, Qt::Key_PageUp);
+    QCOMPARE(preview->currentPage(), 1);
+
+    QComboBox* zoom = control<QComboBox>(preview, "cboZoom");
+    const double fitWidth = preview->zoom();
+    zoom->setCurrentIndex(zoom->findText("整页"));
+    Q_EMIT zoom->activated(zoom->currentIndex());
+    QVERIFY(preview->zoom() < fitWidth);
+    zoom->setCurrentIndex(zoom->findText("100%"));
+    Q_EMIT zoom->activated(zoom->currentIndex());
+    QCOMPARE(preview->zoom(), 1.0);
+    QWidget* picture = control<QWidget>(preview, "picPage");
+    QCOMPARE(picture->width(), twipsToPixels(11906) + 24);
+}
+
+void TestReportScreens::previewPaintsOnlyTheShownPage()
+{
+    ReportFixture::addEmployees(*m_db, 300);
+    ReportPreview* preview = ReportPreview::showReport(2);
+    QCOMPARE(preview->pageCount(), 303);
+    // What the page shows is drawn when asked for: the last page without reading the others.
+    click(preview, "cmdLast");
+    const QImage shown = control<QWidget>(preview, "picPage")->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < shown.height(); y += 2)
+        for (int x = 0; x < shown.width(); x += 2)
+            dark += qGray(shown.pixel(x, y)) < 128;
+    QVERIFY(dark > 20); // text and the line were painted on the white page
+}
+
+void TestReportScreens::printingHonoursThePageRange()
+{
+    ReportFixture::addEmployees(*m_db, 8);
+    ReportPreview* preview = ReportPreview::showReport(1);
+    const QString pdf = m_db->folder() + "/printed.pdf";
+    ReportPreview::setPrintDialogForTesting([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        return true;
+    });
+    click(preview, "cmdPrint");
+    QVERIFY(m_messages->shown.isEmpty());
+    QCOMPARE(ReportFixture::pdfPages(pdf), 2);
+    QVERIFY(ReportFixture::pdfText(pdf, 1).contains(QStringLiteral("第2页")));
+    QVERIFY(ReportFixture::pdfText(pdf, 2).contains(QStringLiteral("第3页")));
+    QVERIFY(ReportFixture::pdfText(pdf, 2).contains(QStringLiteral("合计3页,")));
+
+    // A cancelled dialog prints nothing.
+    QFile::remove(pdf);
+    ReportPreview::setPrintDialogForTesting([](QPrinter&) { return false; });
+    click(preview, "cmdPrint");
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void TestReportScreens::previewExportEqualsTheToolsExport()
+{
+    ReportPreview* preview = ReportPreview::showReport(6);
+    const QString fromPreview = m_db->folder() + "/preview";
+    ReportPreview::setFileChooserForTesting([&](const QString&) { return fromPreview; }); // no ending typed
+    click(preview, "cmdExportPdf");
+    QVERIFY2(
+        m_messages->lastText().startsWith(QStringLiteral("已导出到")), qPrintable(m_messages->lastText()));
+    QVERIFY(QFile::exists(fromPreview + ".pdf"));
+    click(preview, "cmdExportXlsx");
+    QVERIFY(QFile::exists(fromPreview + ".xlsx"));
+
+    QuietConsole console;
+    const QString fromTool = m_db->folder() + "/tool.pdf";
+    QCOMPARE(
+        Admin::run({ "export", "--db", m_db->path(), "training", fromTool }, console), int(Admin::ExitOk));
+    QVERIFY(console.output.contains(QStringLiteral("共 1 页")));
+    QCOMPARE(ReportFixture::pdfText(fromTool), ReportFixture::pdfText(fromPreview + ".pdf"));
+    QCOMPARE(ReportFixture::pdfPages(fromTool), ReportFixture::pdfPages(fromPreview + ".pdf"));
+    QCOMPARE(
+        Admin::run({ "export", "--db", m_db->path(), "training", m_db->folder() + "/tool.xlsx" }, console),
+        int(Admin::ExitOk));
+
+    // A folder chosen as the file is said, and nothing is written.
+    QDir(m_db->folder()).mkdir("afolder.pdf");
+    ReportPreview::setFileChooserForTesting([&](const QString&) { return m_db->folder() + "/afolder.pdf"; });
+    click(preview, "cmdExportPdf");
+    QVERIFY2(m_messages->lastText().contains(QStringLiteral("无法写入")), qPrintable(m_messages->lastText()));
+}
+
+void TestReportScreens::reportOverNoRowsShowsOnePage()
+{
+    m_db->exec("DELETE FROM gz");
+    ReportPreview* preview = ReportPreview::showReport(5);
+    QVERIFY(preview);
+    QCOMPARE(preview->pageCount(), 1);
+    const QString pdf = m_db->folder() + "/empty.pdf";
+    QVERIFY(preview->exportTo(pdf));
+    QVERIFY(ReportFixture::pdfText(pdf).contains(QStringLiteral("员工工资信息表")));
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void TestReportScreens::missingDatabaseIsToldAndTheProgramGoesOn()
+{
+    QVERIFY(QFile::rename(m_db->path(), m_db->path() + ".away"));
+    QVERIFY(!ReportPreview::showReport(1));
+    QCOMPARE(m_messages->shown.size(), 1);
+    QVERIFY2(m_messages->lastText().contains("mang.mdb"), qPrintable(m_messages->lastText()));
+    QVERIFY(QFile::rename(m_db->path() + ".away", m_db->path()));
+    QVERIFY(ReportPreview::showReport(1)); // tried again at the next showing
+}
+
+void TestReportScreens::toolRefusesUnknownListingsAndFormats_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("unknown listing") << QStringList { "export", "everyone", "x.pdf" }
+                                     << int(Admin::ExitUsage);
+    QTest::newRow("unknown format") << QStringList { "export", "wages", "x.doc" } << int(Admin::ExitUsage);
+    QTest::newRow("no output") << QStringList { "export", "wages" } << int(Admin::ExitUsage);
+    QTest::newRow("missing database")
+        << QStringList { "export", "--db", "nothere.mdb", "wages", "x.pdf" } << int(Admin::ExitData);
+    QTest::newRow("output is a folder")
+        << QStringList { "export", "--db", "mang.mdb", "wages", "afolder.pdf" } << int(Admin::ExitData);
+}
+
+void TestReportScreens::toolRefusesUnknownListingsAndFormats()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QDir(m_db->folder()).mkdir("afolder.pdf");
+    QuietConsole console;
+    QCOMPARE(Admin::run(arguments, console), exitCode);
+    QVERIFY(!QFile::exists(m_db->folder() + "/x.pdf"));
+    QVERIFY(QDir(m_db->folder() + "/afolder.pdf").isEmpty());
+}
+
+QTEST_MAIN(TestReportScreens)
+#include "tst_reportscreens.moc"
