@@ -40,6 +40,8 @@ bench() {
 DB=$DATA/e$EMPLOYEES-w$WAGES-t$TRAINING.mdb
 database "$DB" --employees "$EMPLOYEES" --wages "$WAGES" --training "$TRAINING"
 ONE=E050000 # an employee in the middle of the generated numbers
+# The report benchmark's own small files: the full listing prints one employee a page.
+for n in 10 100 5000; do database "$DATA/reports-e$n.mdb" --employees "$n" --wages 0 --training 0; done
 
 # ---- benchmarks, one line each ----------------------------------------------------------------
 bench "bound view: every employee"             "$BIN/bench-boundview" "$DB" "select * from mang"
@@ -51,6 +53,7 @@ bench "bound view: wage query on one employee" "$BIN/bench-boundview" "$DB" "sel
 bench "bound view: one employee's training"    "$BIN/bench-boundview" "$DB" "select * from zgjlcj where 员工编号 = ?" --param "$ONE"
 bench "employee screens"                     "$BIN/bench-employee-screens" "$DB" --employee "$ONE"
 bench "wage screens"                         "$BIN/bench-wage-screens" "$DB" --employee "$ONE"
+bench "reports: full listing to PDF, preview"  "$BIN/bench-reports" "$DATA/reports-e100.mdb" "$DATA/reports-e5000.mdb" "$DATA/reports-e10.mdb"
 
 echo
 [ "$failures" -eq 0 ] && echo "all benchmarks ran" || echo "$failures benchmark(s) failed"
