@@ -16,9 +16,12 @@ namespace {
 DataEnvironment1& DataEnvironment1::instance()
 {
     std::unique_ptr<DataEnvironment1>& env = programInstance();
-    if (!env) // the stored connection string names the file; it is looked for in the program's folder
-        env = std::make_unique<DataEnvironment1>(
-            DatabaseLocation::inProgramFolder(ConnectionStrings::dataSource(ConnectionStrings::kReport)));
+    // The stored connection string names the file; it is looked for in the program's folder. A
+    // folder pointed elsewhere since (the tests do) gets a data source of its own.
+    const QString path
+        = DatabaseLocation::inProgramFolder(ConnectionStrings::dataSource(ConnectionStrings::kReport));
+    if (!env || env->databasePath() != path)
+        env = std::make_unique<DataEnvironment1>(path);
     return *env;
 }
 

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void previewExportEqualsTheToolsExport();
     void reportOverNoRowsShowsOnePage();
     void missingDatabaseIsToldAndTheProgramGoesOn();
+    void unreadableRowsAreToldOnceAndExportWritesNothing();
     void toolRefusesUnknownListingsAndFormats_data();
     void toolRefusesUnknownListingsAndFormats();
 
@@ -310,6 +311,26 @@ void TestReportScreens::missingDatabaseIsToldAndTheProgramGoesOn()
     QVERIFY2(m_messages->lastText().contains("mang.mdb"), qPrintable(m_messages->lastText()));
     QVERIFY(QFile::rename(m_db->path() + ".away", m_db->path()));
     QVERIFY(ReportPreview::showReport(1)); // tried again at the next showing
+}
+
+void TestReportScreens::unreadableRowsAreToldOnceAndExportWritesNothing()
+{
+    ReportFixture::addEmployees(*m_db, 300);
+    ReportPreview* preview = ReportPreview::showReport(1);
+    QVERIFY(preview);
+    QVERIFY(m_db->exec("ALTER TABLE mang RENAME TO mang_away")); // the rows go away under the open preview
+    click(preview, "cmdLast");
+    control<QWidget>(preview, "picPage")->grab();
+    click(preview, "cmdFirst");
+    control<QWidget>(preview, "picPage")->grab();
+    QTRY_COMPARE(m_messages->shown.size(), 1);
+    QVERIFY2(m_messages->lastText().contains(QStringLiteral("无法读取")), qPrintable(m_messages->lastText()));
+    const QString pdf = m_db->folder() + "/unreadable.pdf";
+    const Status written = preview->exportTo(pdf);
+    QVERIFY(!written);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(m_messages->shown.size(), 1);
+    QVERIFY(m_db->exec("ALTER TABLE mang_away RENAME TO mang"));
 }
 
 void TestReportScreens::toolRefusesUnknownListingsAndFormats_data()

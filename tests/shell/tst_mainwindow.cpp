@@ -167,6 +167,9 @@ void TestMainWindow::menuOpensScreens_data()
     QTest::newRow("删除员工") << "mnudanganshanchu" << "Form1" << "人事档案清单";
     QTest::newRow("管理工资信息") << "afdafds" << "frmgz" << " ";
     QTest::newRow("计发工资信息") << "mnulaozijifa" << "Form16" << "Form16";
+    QTest::newRow("档案打印") << "mnudayindangan" << "Form5" << "打印全部人员";
+    QTest::newRow("工资信息打印") << "mnudayinlaozi" << "DataReport5" << "DataReport5";
+    QTest::newRow("职工履历表打印") << "mundayinlvlibiao" << "DataReport6" << "DataReport6";
 }
 
 void TestMainWindow::menuOpensScreens()
