@@ -28,9 +28,10 @@ public:
     // Connection1; opened at the first call, tried again after a failure.
     Status openConnection();
 
-    // The row set a report over the command reads when it is shown. rsCommand2 is kept until it
-    // is closed, so that the staged rows stay as they were when first shown; the other three
-    // are read afresh at every showing, so that a listing shows what was just entered.
+    // The row set a report over the command reads when its preview opens. rsCommand2 is kept
+    // until it is closed (the print-selected dialog closes, or a new staging), so that the staged
+    // rows stay as they were when first shown; the other three are read afresh whenever a
+    // preview opens, so that a listing shows what was just entered.
     Status rowSetForShowing(Command command, std::shared_ptr<RowSet>* rows);
 
     // rsCommand1 … rsCommand4; null when not open.

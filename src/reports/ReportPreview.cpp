@@ -117,11 +117,21 @@ ReportPreview* ReportPreview::find(int number)
 
 ReportPreview* ReportPreview::showReport(int number)
 {
+    const ReportDefinition& report = dataReport(number);
     if (ReportPreview* open = find(number)) {
+        // The staged rows were closed or staged anew since this preview read them: it shows
+        // the rows of query as they are now.
+        if (report.command == Command::Command2
+            && open->renderer().rows() != DataEnvironment1::instance().rowSet(report.command).get()) {
+            std::shared_ptr<RowSet> rows;
+            if (Status read = DataEnvironment1::instance().rowSetForShowing(report.command, &rows); !read)
+                Messages::inform(open, read.description());
+            else
+                open->showRows(rows);
+        }
         ScreenRegistry::present(open);
         return open;
     }
-    const ReportDefinition& report = dataReport(number);
     std::shared_ptr<RowSet> rows;
     if (Status read = DataEnvironment1::instance().rowSetForShowing(report.command, &rows); !read) {
         Messages::inform(nullptr, read.description());
@@ -136,7 +146,7 @@ ReportPreview* ReportPreview::showReport(int number)
 
 ReportPreview::ReportPreview(const ReportDefinition& report, std::shared_ptr<const RowSet> rows, QDate today)
     : QWidget(nullptr)
-    , m_renderer(report, std::move(rows), today)
+    , m_renderer(std::make_unique<ReportRenderer>(report, std::move(rows), today))
 {
     setObjectName(report.name);
     setWindowTitle(report.previewCaption);
@@ -230,6 +240,15 @@ void ReportPreview::setPrintDialogForTesting(std::function<bool(QPrinter&)> dial
     printDialog() = std::move(dialog);
 }
 
+void ReportPreview::showRows(std::shared_ptr<const RowSet> rows)
+{
+    m_renderer = std::make_unique<ReportRenderer>(m_renderer->definition(), std::move(rows));
+    m_readFailureTold = false;
+    txtPage->setRange(1, std::max(1, pageCount()));
+    m_page = -1;
+    goToPage(0);
+}
+
 void ReportPreview::goToPage(int page)
 {
     page = std::clamp(page, 0, pageCount() - 1);
@@ -254,7 +273,7 @@ void ReportPreview::updateNavigation()
 
 void ReportPreview::applyZoom()
 {
-    const QSize paper = m_renderer.pagination().paper();
+    const QSize paper = m_renderer->pagination().paper();
     const double perTwip = screenPixelsPerTwip(this);
     const QSize room
         = scrPages->viewport()->size() - QSize(24 + scrPages->verticalScrollBar()->sizeHint().width(), 24);
@@ -319,10 +338,10 @@ void ReportPreview::keyPressEvent(QKeyEvent* event)
 void ReportPreview::onPagePainted()
 {
     // A page that could not be read shows empty fields; the reason is said once, after painting.
-    if (m_readFailureTold || !m_renderer.rows() || m_renderer.rows()->readFailure().isEmpty())
+    if (m_readFailureTold || !m_renderer->rows() || m_renderer->rows()->readFailure().isEmpty())
         return;
     m_readFailureTold = true;
-    QTimer::singleShot(0, this, [this] { Messages::inform(this, m_renderer.rows()->readFailure()); });
+    QTimer::singleShot(0, this, [this] { Messages::inform(this, m_renderer->rows()->readFailure()); });
 }
 
 Status ReportPreview::printTo(QPrinter& printer)
@@ -342,16 +361,16 @@ Status ReportPreview::printTo(QPrinter& printer)
         return Status::failure(QStringLiteral("无法开始打印，请检查打印机。"));
     const double scale = printer.resolution() / 1440.0;
     painter.scale(scale, scale);
-    paintPages(m_renderer, painter, first, last, [&] { return printer.newPage(); });
+    paintPages(*m_renderer, painter, first, last, [&] { return printer.newPage(); });
     painter.end();
-    return readStatus(m_renderer);
+    return readStatus(*m_renderer);
 }
 
 void ReportPreview::onCmdPrintClicked()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(m_renderer.definition().name);
+    printer.setDocName(m_renderer->definition().name);
     printer.setFromTo(1, pageCount());
     printer.setPrintRange(QPrinter::AllPages);
     bool accepted = false;
@@ -378,7 +397,7 @@ Status ReportPreview::exportTo(const QString& path)
 {
     const bool spreadsheet
         = QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
-    const int total = spreadsheet ? (m_renderer.rows() ? m_renderer.rows()->count() : 0) : pageCount();
+    const int total = spreadsheet ? (m_renderer->rows() ? m_renderer->rows()->count() : 0) : pageCount();
     QProgressDialog progress(
         QStringLiteral("正在导出“%1”……").arg(QFileInfo(path).fileName()), QString(), 0, total, this);
     progress.setWindowTitle(Messages::kApplicationTitle);
@@ -390,14 +409,14 @@ Status ReportPreview::exportTo(const QString& path)
     };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Status written
-        = spreadsheet ? exportXlsx(m_renderer, path, step) : exportPdf(m_renderer, path, step);
+        = spreadsheet ? exportXlsx(*m_renderer, path, step) : exportPdf(*m_renderer, path, step);
     QApplication::restoreOverrideCursor();
     return written;
 }
 
 void ReportPreview::exportWithChooser(const QString& filter, const QString& suffix)
 {
-    const QString suggested = m_renderer.definition().name + QLatin1Char('.') + suffix;
+    const QString suggested = m_renderer->definition().name + QLatin1Char('.') + suffix;
     QString path = fileChooser()
         ? fileChooser()(filter)
         : QFileDialog::getSaveFileName(this, QStringLiteral("导出到文件"), suggested, filter);

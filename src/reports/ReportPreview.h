@@ -33,10 +33,12 @@ public:
     ReportPreview(const ReportDefinition& report, std::shared_ptr<const RowSet> rows,
         QDate today = QDate::currentDate());
 
-    const ReportRenderer& renderer() const { return m_renderer; }
+    const ReportRenderer& renderer() const { return *m_renderer; }
     int currentPage() const { return m_page; } // 0-based
-    int pageCount() const { return m_renderer.pageCount(); }
+    int pageCount() const { return m_renderer->pageCount(); }
     void goToPage(int page);
+    // Shows other rows of the same report from its first page.
+    void showRows(std::shared_ptr<const RowSet> rows);
     // The scale of the page on the screen, 1.0 being its printed size.
     double zoom() const { return m_zoom; }
 
@@ -70,7 +72,7 @@ private:
     void updateNavigation();
     void exportWithChooser(const QString& filter, const QString& suffix);
 
-    ReportRenderer m_renderer;
+    std::unique_ptr<ReportRenderer> m_renderer;
     int m_page = 0;
     double m_zoom = 1.0;
     bool m_readFailureTold = false;

@@ -158,10 +158,16 @@ void TestReportScreens::form6ShowsTheStagedEmployeesAndClosingEndsTheirSnapshot(
     QCOMPARE(ReportPreview::find(4)->renderer().rows()->count(), 1);
     QVERIFY(DataEnvironment1::instance().rowSet(Command::Command2));
 
-    // A new staging while the dialog is open brings it forward and is what shows next.
+    // A new staging while the dialog is open brings it forward and is what shows next, also in
+    // a preview left open.
     Form6::showForSelection({ "性别 = ?", { "男" } });
     QCOMPARE(ScreenRegistry::find<Form6>(), form);
     QVERIFY(!DataEnvironment1::instance().rowSet(Command::Command2));
+    click(form, "Command1");
+    QCOMPARE(ReportPreview::find(3), simple);
+    QCOMPARE(simple->renderer().rows()->count(), 1);
+    QCOMPARE(
+        simple->renderer().fieldText(dataReport(3).bands[Detail].controls.at(1), 0), QStringLiteral("E001"));
     click(form, "Command3");
     QVERIFY(!ScreenRegistry::find<Form6>());
     QVERIFY(!DataEnvironment1::instance().rowSet(Command::Command2)); // closed also when it was not open
