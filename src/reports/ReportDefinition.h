@@ -10,6 +10,9 @@ namespace Reports {
 
 enum class ControlKind { Label, Field, Line };
 enum class Align { Left, Centre };
+// How a spreadsheet export writes a field: by its column's type, or a text column that holds
+// an amount or a date as typed (written as a number or date when it reads as one).
+enum class CellKind { ByColumn, Amount, Date };
 
 struct Box {
     int left = 0;
@@ -30,6 +33,7 @@ struct Control {
     QString text; // a label's text, with the codes %P %p %d
     QString column; // a field's column of the command
     QString heading; // a field's column heading in a spreadsheet export
+    CellKind cell = CellKind::ByColumn;
     Box box; // a line: left, top and width (its length)
     Align align = Align::Left;
     bool multiline = false; // several lines wrapped inside the box

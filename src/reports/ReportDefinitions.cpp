@@ -186,6 +186,13 @@ namespace {
         pair(c, QStringLiteral("培训内容:"), 3240, 1290, QStringLiteral("培训内容"), 3990, 1440, 1020);
         pair(c, QStringLiteral("费用方式:"), 3225, 1290, QStringLiteral("费用方式"), 3975, 1440, 1440);
         pair(c, QStringLiteral("费用金额:"), 3240, 1290, QStringLiteral("费用金额"), 3990, 1440, 1830);
+        // Entered as text; a spreadsheet still wants the dates and the amount as such.
+        for (Control& f : c) {
+            if (f.column == QStringLiteral("起始日期") || f.column == QStringLiteral("终止日期"))
+                f.cell = CellKind::Date;
+            else if (f.column == QStringLiteral("费用金额"))
+                f.cell = CellKind::Amount;
+        }
         return c;
     }
 

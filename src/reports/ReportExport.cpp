@@ -145,13 +145,15 @@ Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Pro
             if (value.isNull())
                 continue;
             const ColumnType type = rows->columnType(column);
-            const QDate asDate = type == ColumnType::Date ? Values::parseDate(value.toString()) : QDate();
+            const CellKind kind = fields[i]->cell;
+            const bool asDateWanted = type == ColumnType::Date || kind == CellKind::Date;
+            const QDate asDate = asDateWanted ? Values::parseDate(value.toString().trimmed()) : QDate();
             bool isNumber = false;
-            const double number = value.toString().toDouble(&isNumber);
+            const double number = value.toString().trimmed().toDouble(&isNumber);
             if (asDate.isValid()) {
                 lxw_datetime when = { asDate.year(), asDate.month(), asDate.day(), 0, 0, 0 };
                 worksheet_write_datetime(sheet, sheetRow, lxw_col_t(i), &when, date);
-            } else if (type == ColumnType::Number && isNumber) {
+            } else if ((type == ColumnType::Number || kind == CellKind::Amount) && isNumber) {
                 worksheet_write_number(sheet, sheetRow, lxw_col_t(i), number, nullptr);
             } else {
                 worksheet_write_string(

@@ -384,6 +384,18 @@ void TestReportEngine::spreadsheetHoldsHeadingsDatesAndNumbers()
     QVERIFY(rows.contains(QStringLiteral("<t>E-mail</t>")));
     QCOMPARE(rows.count(QStringLiteral("<row ")), 4); // headings and three employees
     QCOMPARE(filesIn(m_db->folder()).filter(".part").size(), 0);
+
+    // Training dates and costs are typed as text; they still become dates and numbers, while
+    // what does not read as one stays text.
+    m_db->exec("UPDATE zgjl SET 费用金额 = '约 800 元' WHERE 员工编号 = 'E002'");
+    auto training = rendererFor(6);
+    const QString courses = m_db->folder() + "/training.xlsx";
+    QVERIFY(exportXlsx(*training, courses));
+    const QString sheet6 = unzipped(courses, "xl/worksheets/sheet1.xml");
+    QVERIFY(sheet6.contains(QStringLiteral("<v>46082</v>"))); // 2026-03-01
+    QVERIFY(sheet6.contains(QStringLiteral("<v>1200</v>")));
+    QVERIFY(sheet6.contains(QStringLiteral("<t>约 800 元</t>")));
+    QVERIFY(sheet6.contains(QStringLiteral("<t>E001</t>"))); // numbers of people stay text
 }
 
 void TestReportEngine::unwritableTargetLeavesNoFile_data()
