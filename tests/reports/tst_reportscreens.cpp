@@ -61,7 +61,7 @@ private Q_SLOTS:
     void form6ShowsTheStagedEmployeesAndClosingEndsTheirSnapshot();
     void failedStagingSaysWhyAndShowsNoDialog();
     void previewNavigatesAndZooms();
-    void previewPaintsOnlyTheShownPage();
+    void previewPaintsAPageWhenItIsShown();
     void printingHonoursThePageRange();
     void previewExportEqualsTheToolsExport();
     void reportOverNoRowsShowsOnePage();
@@ -226,7 +226,7 @@ void TestReportScreens::previewNavigatesAndZooms()
     QCOMPARE(picture->width(), twipsToPixels(11906) + 24);
 }
 
-void TestReportScreens::previewPaintsOnlyTheShownPage()
+void TestReportScreens::previewPaintsAPageWhenItIsShown()
 {
     ReportFixture::addEmployees(*m_db, 300);
     ReportPreview* preview = ReportPreview::showReport(2);
