@@ -34,6 +34,10 @@ Invocation parseArguments(const QStringList& arguments)
         result.command = Command::Passwd;
     else if (name == "export")
         result.command = Command::Export;
+    else if (name == "backup")
+        result.command = Command::Backup;
+    else if (name == "restore")
+        result.command = Command::Restore;
     else {
         result.error = QStringLiteral("未知的命令“%1”。").arg(name);
         return result;
@@ -97,7 +101,12 @@ Invocation parseArguments(const QStringList& arguments)
         result.error = QStringLiteral("--db 后面的文件名是空的。");
     else if (result.command == Command::Export && (!result.hasOperand || !result.hasOutput))
         result.error = QStringLiteral("命令 export 需要报表名和输出文件名。");
-    else if (result.command != Command::Create && !result.hasOperand)
+    else if ((result.command == Command::Backup || result.command == Command::Restore) && result.hasOperand
+             && result.operand.isEmpty())
+        result.error = QStringLiteral("命令 %1 的文件名是空的。").arg(name);
+    else if (result.command == Command::Restore && !result.hasOperand)
+        result.error = QStringLiteral("命令 restore 需要备份文件的名字。");
+    else if ((result.command == Command::AddUser || result.command == Command::Passwd) && !result.hasOperand)
         result.error = QStringLiteral("命令 %1 需要一个用户名。").arg(name);
     return result;
 }
@@ -119,6 +128,12 @@ QString usageText()
         "      把报表导出为 PDF 或 Excel 表格，不开窗口。报表：employees（员工信息简表）、employees-full（完整信息）、\n"
         "      staged、staged-full（打印表 query 中选中的人员）、wages（工资信息）、training（培训信息）。\n"
         "      Export a listing to PDF or .xlsx without windows.\n"
+        "  personnel-admin backup [--db 文件] [备份文件]\n"
+        "      把数据库完整地备份到备份文件（默认为数据库旁的 mang_bk.mdb）；新备份检查无误后才替换旧备份。\n"
+        "      Back the database up (default: mang_bk.mdb beside it); the old backup is replaced only by a checked copy.\n"
+        "  personnel-admin restore [--db 文件] 备份文件\n"
+        "      检查备份文件后，一步把它的内容恢复到数据库中；不能用的备份不改动任何东西。\n"
+        "      Check the backup, then put its content into the database in one step; an unusable backup changes nothing.\n"
         "  personnel-admin --help\n"
         "\n"
         "文件夹默认为本程序所在的文件夹；--db 默认为那里的 mang.mdb。\n"

@@ -5,7 +5,7 @@
 
 namespace Admin {
 
-enum class Command { Help, Create, AddUser, Passwd, Export };
+enum class Command { Help, Create, AddUser, Passwd, Export, Backup, Restore };
 
 struct Invocation {
     Command command = Command::Help;
@@ -13,7 +13,8 @@ struct Invocation {
     QString user; // create --user
     bool hasUser = false;
     QString database; // --db, empty for the default
-    QString operand; // create: the folder; add-user, passwd: the account name; export: the listing
+    QString operand; // create: the folder; add-user, passwd: the account name; export: the listing;
+                     // backup: the target; restore: the source
     bool hasOperand = false;
     QString output; // export: the file written
     bool hasOutput = false;

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DataEnvironment1.h"
 #include "ReportExport.h"
+#include "DatabaseMaintenance.h"
 #include "DatabaseLocation.h"
 #include "PasswordRecord.h"
 #include "Schema.h"
@@ -348,6 +349,32 @@ int exportListing(const QString& database, const QString& listing, const QString
     return ExitOk;
 }
 
+int backUp(const QString& database, const QString& target, Console& console)
+{
+    const QString path = databasePath(database);
+    const QString backup = target.isEmpty()
+        ? QFileInfo(path).absoluteDir().absoluteFilePath(DatabaseLocation::kBackupFileName)
+        : QFileInfo(target).absoluteFilePath();
+    if (Status done = DatabaseMaintenance::backUp(path, backup); !done) {
+        console.error(done.description());
+        return ExitData;
+    }
+    console.info(QStringLiteral("已把“%1”备份到“%2”。").arg(path, backup));
+    return ExitOk;
+}
+
+int restore(const QString& database, const QString& source, Console& console)
+{
+    const QString path = databasePath(database);
+    const QString backup = QFileInfo(source).absoluteFilePath();
+    if (Status done = DatabaseMaintenance::restore(backup, path); !done) {
+        console.error(done.description());
+        return ExitData;
+    }
+    console.info(QStringLiteral("已用“%1”恢复了“%2”。").arg(backup, path));
+    return ExitOk;
+}
+
 int run(const QStringList& arguments, Console& console)
 {
     const Invocation invocation = parseArguments(arguments);
@@ -372,6 +399,10 @@ int run(const QStringList& arguments, Console& console)
         return setPassword(invocation.database, invocation.operand, console);
     case Command::Export:
         return exportListing(invocation.database, invocation.operand, invocation.output, console);
+    case Command::Backup:
+        return backUp(invocation.database, invocation.operand, console);
+    case Command::Restore:
+        return restore(invocation.database, invocation.operand, console);
     }
     return ExitUsage;
 }

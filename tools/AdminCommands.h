@@ -1,5 +1,6 @@
 #pragma once
-// The commands of personnel-admin: a new database with its first account, more accounts, passwords.
+// The commands of personnel-admin: a new database with its first account, more accounts, passwords,
+// backup and restore.
 #include "AdminArguments.h"
 #include "Console.h"
 
@@ -24,5 +25,8 @@ int addUser(const QString& database, const QString& name, Console& console);
 int setPassword(const QString& database, const QString& name, Console& console);
 // listing: a name such as employees or wages; the format by the output file's ending.
 int exportListing(const QString& database, const QString& listing, const QString& output, Console& console);
+// target empty: mang_bk.mdb beside the database.
+int backUp(const QString& database, const QString& target, Console& console);
+int restore(const QString& database, const QString& source, Console& console);
 
 } // namespace Admin

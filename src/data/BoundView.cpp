@@ -747,14 +747,14 @@ int BoundView::columnCount(const QModelIndex& parent) const { return parent.isVa
 
 QVariant BoundView::data(const QModelIndex& idx, int role) const
 {
-    if (!idx.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!idx.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) || isWithheld(idx.column()))
         return {};
     return text(idx.row(), idx.column());
 }
 
 bool BoundView::setData(const QModelIndex& idx, const QVariant& value, int role)
 {
-    if (!idx.isValid() || role != Qt::EditRole)
+    if (!idx.isValid() || role != Qt::EditRole || isWithheld(idx.column()))
         return false;
     if (idx.row() != m_current || m_onDeletedRow) {
         Status moved = moveTo(idx.row());
@@ -767,12 +767,29 @@ bool BoundView::setData(const QModelIndex& idx, const QVariant& value, int role)
     return setText(idx.row(), idx.column(), value.toString()).ok();
 }
 
+void BoundView::setColumnHeading(const QString& column, const QString& heading)
+{
+    m_headings.insert(column, heading);
+    if (!m_columns.isEmpty())
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+}
+
+void BoundView::setColumnWithheld(const QString& column) { m_withheld.insert(column); }
+
+bool BoundView::isWithheld(int column) const
+{
+    return !m_withheld.isEmpty() && column >= 0 && column < m_columns.size()
+        && m_withheld.contains(m_columns.at(column));
+}
+
 QVariant BoundView::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return section >= 0 && section < m_columns.size() ? m_columns.at(section) : QVariant();
+        return section >= 0 && section < m_columns.size()
+            ? m_headings.value(m_columns.at(section), m_columns.at(section))
+            : QVariant();
     return QString(); // the grid's row selector carries no number
 }
 
@@ -781,7 +798,7 @@ Qt::ItemFlags BoundView::flags(const QModelIndex& idx) const
     if (!idx.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (isWritable() && typeOf(idx.column()) != ColumnType::AutoNumber)
+    if (isWritable() && typeOf(idx.column()) != ColumnType::AutoNumber && !isWithheld(idx.column()))
         f |= Qt::ItemIsEditable;
     return f;
 }

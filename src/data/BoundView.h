@@ -46,6 +46,11 @@ public:
     const QStringList& columns() const { return m_columns; }
     int columnIndex(const QString& name) const;
     int rows() const { return int(m_keys.size()); }
+    // The grid heading of a column where it is not the column's name.
+    void setColumnHeading(const QString& column, const QString& heading);
+    // A column the model never hands to a widget (grid cells, screen readers, copying); the
+    // screen's code still reads and writes it.
+    void setColumnWithheld(const QString& column);
     bool isWritable() const { return m_active.target && m_active.target->writable; }
 
     // Position: the current row index, -1 before the first row, rows() after the last.
@@ -134,6 +139,7 @@ private:
     bool fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into) const;
     const Row* cachedRow(int row) const;
     ColumnType typeOf(int column) const;
+    bool isWithheld(int column) const;
 
     Status leaveCurrent();
     Status moveToKey(std::optional<Key> key);
@@ -165,6 +171,8 @@ private:
     mutable QHash<Key, Row> m_cache;
     QSet<Key> m_pinned; // written by this view: may no longer match the record source
     std::function<bool()> m_leaveRowCheck;
+    QHash<QString, QString> m_headings;
+    QSet<QString> m_withheld;
     bool m_changingRows = false; // between begin/end of inserting or removing a row
     mutable bool m_readFailureAnnounced = false;
     mutable QString m_lastReadError;

@@ -5,11 +5,13 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -265,6 +267,88 @@ Status create(const QString& path)
     ::umask(mask);
     ::chmod(QFile::encodeName(target.absoluteFilePath()).constData(), 0666 & ~mask);
     return Status::success();
+}
+
+} // namespace SqliteDatabase
+
+// Backup and restore through SQLite's online backup, never by copying bytes of a file in use.
+namespace {
+
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+QSqlError errorOf(sqlite3* db, int code)
+{
+    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    return QSqlError(QString(), text, QSqlError::ConnectionError, QString::number(code));
+}
+
+// One step copies every page under one write transaction of the destination. A busy lock
+// (a reader of the destination, a writer of the source) is waited for as statements wait.
+Status copyPages(sqlite3* to, sqlite3* from)
+{
+    if (!to || !from)
+        return Status::failure(QStringLiteral("数据库连接不是 SQLite 连接。"));
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup)
+        return Status::failure(SqliteDatabase::describe(errorOf(to, sqlite3_errcode(to))));
+    int code = SQLITE_OK;
+    for (int waited = 0;; waited += 50) {
+        code = sqlite3_backup_step(backup, -1);
+        if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || waited >= 5000)
+            break;
+        sqlite3_sleep(50);
+    }
+    const int finished = sqlite3_backup_finish(backup);
+    if (code == SQLITE_DONE && finished == SQLITE_OK)
+        return Status::success();
+    const int failure = code == SQLITE_DONE ? finished : code;
+    return Status::failure(SqliteDatabase::describe(errorOf(nullptr, failure)));
+}
+
+} // namespace
+
+namespace SqliteDatabase {
+
+Status checkIntegrity(QSqlDatabase& database)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("PRAGMA integrity_check")))
+        return Status::failure(describe(query.lastError()));
+    QStringList problems;
+    while (query.next())
+        problems << query.value(0).toString();
+    if (problems == QStringList { QStringLiteral("ok") })
+        return Status::success();
+    if (problems.isEmpty())
+        return Status::failure(QStringLiteral("无法检查数据库文件是否完整。"));
+    return Status::failure(
+        QStringLiteral("数据库文件不完整或已损坏（%1）").arg(problems.mid(0, 3).join("; ")));
+}
+
+Status writeCopy(QSqlDatabase& source, const QString& path)
+{
+    QSqlDatabase copy = addConnection(path, true);
+    Status status = Status::success();
+    if (!copy.open())
+        status = Status::failure(describe(copy.lastError()));
+    if (status)
+        status = copyPages(handleOf(copy), handleOf(source));
+    if (status)
+        status = checkIntegrity(copy);
+    dropConnection(copy);
+    return status;
+}
+
+Status replaceContent(QSqlDatabase& destination, QSqlDatabase& source)
+{
+    return copyPages(handleOf(destination), handleOf(source));
 }
 
 } // namespace SqliteDatabase

@@ -20,6 +20,17 @@ Status create(const QString& path);
 // text after them for whoever has to look further.
 QString describe(const QSqlError& error);
 
+// Copies the whole database of source into the new file at path through SQLite's online backup,
+// so the copy is one consistent moment even while others write; then checks the copy whole.
+Status writeCopy(QSqlDatabase& source, const QString& path);
+
+// Replaces the content of destination by that of source in one write transaction: it completes
+// or leaves destination as it was; other connections read the new content at their next query.
+Status replaceContent(QSqlDatabase& destination, QSqlDatabase& source);
+
+// PRAGMA integrity_check: success only when SQLite finds the file whole.
+Status checkIntegrity(QSqlDatabase& database);
+
 // Quotes a column or table name for statement text (names come from program text only).
 QString quoted(const QString& name);
 

@@ -1,9 +1,12 @@
 #include "FrmMain.h"
 
+#include "DatabaseCommands.h"
 #include "Fonts.h"
+#include "Form10.h"
 #include "Form1.h"
 #include "Form16.h"
 #include "Form2.h"
+#include "Form3.h"
 #include "Form5.h"
 #include "Program.h"
 #include "ReportPreview.h"
@@ -56,11 +59,11 @@ QList<Menu> menus()
 {
     return {
         { "xitong", QStringLiteral("系统管理"),
-          { { "munyonghu", QStringLiteral("用户管理"), {} },
-            { "mnupeizhi", QStringLiteral("配置管理"), {} },
-            { "munshujubeifen", QStringLiteral("数据备份"), {} },
-            { "munshujuhf", QStringLiteral("数据恢复"), {} },
-            { "munchushihua", QStringLiteral("系统初始化"), {} } } },
+          { { "munyonghu", QStringLiteral("用户管理"), [] { Form10::showScreen(); } },
+            { "mnupeizhi", QStringLiteral("配置管理"), [] { Form3::showScreen(); } },
+            { "munshujubeifen", QStringLiteral("数据备份"), [] { DatabaseCommands::backUp(nullptr); } },
+            { "munshujuhf", QStringLiteral("数据恢复"), [] { DatabaseCommands::restore(nullptr); } },
+            { "munchushihua", QStringLiteral("系统初始化"), [] { DatabaseCommands::initialize(nullptr); } } } },
         { "renshi", QStringLiteral("人事档案管理"),
           { { "mnudanganzengjia", QStringLiteral("增加员工"), [] { Form2::showForNewEmployee(); } },
             { "mnudanganxiugai", QStringLiteral("修改信息"), [] { Form1::showForModify(); } },

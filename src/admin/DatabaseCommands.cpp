@@ -1,0 +1,72 @@
+#include "DatabaseCommands.h"
+
+#include "ConnectionStrings.h"
+#include "DatabaseLocation.h"
+#include "DatabaseMaintenance.h"
+#include "Messages.h"
+
+#include <QDir>
+
+namespace {
+
+QString databasePath()
+{
+    return QDir::toNativeSeparators(DatabaseLocation::inProgramFolder(DatabaseLocation::kDatabaseFileName));
+}
+
+QString backupPath()
+{
+    return QDir::toNativeSeparators(DatabaseLocation::inProgramFolder(DatabaseLocation::kBackupFileName));
+}
+
+// Each command tells why it did not complete; success is told only where it always was.
+void reportFailure(QWidget* parent, const Status& status)
+{
+    if (!status)
+        Messages::inform(parent, status.description());
+}
+
+} // namespace
+
+namespace DatabaseCommands {
+
+void backUp(QWidget* parent)
+{
+    const QString database = databasePath();
+    const QString backup = backupPath();
+    if (!Messages::ask(parent,
+            QStringLiteral("原数据库:") + database + QStringLiteral("备份的数据库将保存在:") + backup))
+        return;
+    const Status done = DatabaseMaintenance::backUp(database, backup);
+    if (done)
+        Messages::inform(parent, QStringLiteral("成功"));
+    reportFailure(parent, done);
+}
+
+// The backup is checked before the notice, so that an unusable one changes nothing.
+void restore(QWidget* parent)
+{
+    const QString database = databasePath();
+    const QString backup = backupPath();
+    if (!Messages::ask(parent, QStringLiteral("是否删除原数据库？位置 :") + database))
+        return;
+    if (const Status usable = DatabaseMaintenance::checkBackup(backup); !usable) {
+        reportFailure(parent, usable);
+        return;
+    }
+    Messages::inform(parent,
+        QStringLiteral("备份的数据库在 :") + backup + QStringLiteral("   恢复成原数据库位置 :") + database);
+    reportFailure(parent, DatabaseMaintenance::restore(backup, database));
+}
+
+void initialize(QWidget* parent)
+{
+    if (!Messages::ask(parent, QStringLiteral("是否初始化？")))
+        return;
+    const Status done = DatabaseMaintenance::initialize(ConnectionStrings::kDirect);
+    if (done)
+        Messages::inform(parent, QStringLiteral("成功"));
+    reportFailure(parent, done);
+}
+
+} // namespace DatabaseCommands

@@ -1,0 +1,170 @@
+// User accounts: add, rename and delete login accounts and set their passwords.
+#include "Form10.h"
+
+#include "BoundView.h"
+#include "ConnectionStrings.h"
+#include "DataGrid.h"
+#include "Frames.h"
+#include "Messages.h"
+#include "PasswordRecord.h"
+#include "ScreenRegistry.h"
+#include "Steps.h"
+#include "Twips.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kName = QStringLiteral("user");
+const QString kPassword = QStringLiteral("pass");
+
+// A store that fails is told, so that what was typed is not lost unnoticed.
+void reportFailure(QWidget* parent, const Status& status)
+{
+    if (!status && !status.description().isEmpty())
+        Messages::inform(parent, status.description());
+}
+
+} // namespace
+
+Form10::Form10()
+{
+    setObjectName(QStringLiteral("Form10"));
+    setWindowTitle(QStringLiteral("用户管理"));
+    setClientSizeInTwips(this, 4665, 4800);
+
+    Adodc1 = new BoundView(ConnectionStrings::kBoundView, this);
+    Adodc1->setObjectName(QStringLiteral("Adodc1"));
+    Adodc1->setRecordSource(QStringLiteral("SELECT user.user, user.pass\nFROM [user];"));
+    Adodc1->setColumnHeading(kName, QStringLiteral("用户名"));
+    Adodc1->setColumnWithheld(kPassword);
+    runSkippingFailures({ [this] { return Adodc1->refresh(); } });
+
+    Label1 = new QLabel(QStringLiteral("设定用户"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label1->setLineWidth(1);
+    Label1->setMargin(2);
+    Label1->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+
+    DataGrid1 = new DataGrid(QStringLiteral("DataGrid1"), this);
+    DataGrid1->bind(Adodc1, { kName });
+    DataGrid1->horizontalHeader()->setStretchLastSection(true);
+    DataGrid1->setAccessibleName(Label1->text());
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setEchoMode(QLineEdit::Password);
+    Text1->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }")); // "*"
+    Label2 = captionFor(Text1, QStringLiteral("密码"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Text1->installEventFilter(this);
+
+    Command1 = new QPushButton(QStringLiteral("添加"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = new QPushButton(QStringLiteral("删除"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command3 = new QPushButton(QStringLiteral("返回"), this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(
+        twipsToPixels(120), twipsToPixels(120), twipsToPixels(120), twipsToPixels(120));
+    column->setSpacing(twipsToPixels(90));
+    column->addWidget(Label1, 0, Qt::AlignLeft);
+    column->addWidget(DataGrid1, 1);
+    auto* password = new QHBoxLayout;
+    password->addWidget(Label2);
+    password->addWidget(Text1, 1);
+    column->addLayout(password);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(twipsToPixels(120));
+    for (QPushButton* button : { Command1, Command2, Command3 })
+        buttons->addWidget(button);
+    column->addLayout(buttons);
+
+    connect(Command1, &QPushButton::clicked, this, &Form10::onCommand1Clicked);
+    connect(Command2, &QPushButton::clicked, this, &Form10::onCommand2Clicked);
+    connect(Command3, &QPushButton::clicked, this, &Form10::onCommand3Clicked);
+    connect(Text1, &QLineEdit::returnPressed, this, &Form10::onText1ReturnPressed);
+}
+
+void Form10::showScreen() { ScreenRegistry::show<Form10>(); }
+
+bool Form10::eventFilter(QObject* watched, QEvent* event)
+{
+    // A context menu of the box takes the focus only for a moment.
+    if (watched == Text1 && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        onText1LostFocus();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form10::onCommand1Clicked()
+{
+    reportFailure(this, runUntilFailure({ [this] { return Adodc1->addNew(); } }));
+}
+
+// At once, without a question; with no current row nothing happens.
+void Form10::onCommand2Clicked()
+{
+    runSkippingFailures({ [this] { return Adodc1->deleteCurrent(); } });
+}
+
+// A name still being typed is stored first; when that is refused the screen stays open with it.
+void Form10::onCommand3Clicked()
+{
+    if (Adodc1->isCurrentDirty()) {
+        const Status stored = Adodc1->update();
+        if (!stored) {
+            reportFailure(this, stored);
+            return;
+        }
+    }
+    runSkippingFailures({ [this] { return Adodc1->refresh(); } });
+    close();
+}
+
+void Form10::onText1LostFocus() { storePassword(); }
+
+void Form10::onText1ReturnPressed() { storePassword(); }
+
+// The typed password becomes a fresh hash record of the current account; the box keeps the
+// text when it could not be stored, so that the clerk sees why and can try again.
+void Form10::storePassword()
+{
+    if (m_storingPassword || Text1->text().isEmpty())
+        return;
+    m_storingPassword = true;
+    QString record;
+    const Status stored = runUntilFailure({
+        [this] {
+            return Adodc1->hasCurrentRow()
+                ? Status::success()
+                : Status::failure(QStringLiteral("请先在表格中选定或添加一个用户，再输入密码。"));
+        },
+        [this, &record] {
+            record = PasswordRecord::hash(Text1->text());
+            return record.isEmpty() ? Status::failure(QStringLiteral("无法计算密码的散列值（内存不足？）。"))
+                                    : Adodc1->setCurrentText(kPassword, record);
+        },
+        [this] { return Adodc1->update(); },
+    });
+    if (stored) {
+        Text1->clear();
+    } else {
+        if (Adodc1->hasCurrentRow())
+            Adodc1->revertCurrent(kPassword);
+        QString description = stored.description();
+        if (!record.isEmpty())
+            description.replace(record, QStringLiteral("…"));
+        reportFailure(this, Status::failure(QStringLiteral("密码没有保存：%1").arg(description)));
+    }
+    m_storingPassword = false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// User accounts: add, rename and delete login accounts and set their passwords.
+#include <QWidget>
+
+class BoundView;
+class DataGrid;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class Form10 : public QWidget {
+    Q_OBJECT
+public:
+    Form10();
+
+    // The menu's "用户管理".
+    static void showScreen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onCommand1Clicked();
+    void onCommand2Clicked();
+    void onCommand3Clicked();
+    void onText1LostFocus();
+    void onText1ReturnPressed();
+    void storePassword();
+
+    BoundView* Adodc1; // every account: user, pass
+    QLabel* Label1; // "设定用户"
+    DataGrid* DataGrid1; // column user, headed "用户名"
+    QLabel* Label2; // "密码"
+    QLineEdit* Text1; // the password box, masked
+    QPushButton* Command1; // "添加"
+    QPushButton* Command2; // "删除"
+    QPushButton* Command3; // "返回"
+
+    bool m_storingPassword = false;
+};
