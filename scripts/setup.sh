@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(qt6-base-dev libqt6sql6-sqlite qt6-base-dev-tools libsodium-dev cmake make g++ pkg-config
+packages=(qt6-base-dev libqt6sql6-sqlite qt6-base-dev-tools libsodium-dev libsqlite3-dev cmake make g++ pkg-config
           xvfb xauth poppler-utils fonts-arphic-uming sqlite3 qt6-translations-l10n libxlsxwriter-dev unzip)
 missing=()
 for p in "${packages[@]}"; do
