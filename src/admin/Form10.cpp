@@ -11,6 +11,7 @@
 #include "Steps.h"
 #include "Twips.h"
 
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -106,6 +107,14 @@ bool Form10::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// Closing drops what was not stored, a password still in the box included, as it drops a name
+// being typed; the box losing the focus on the way out stores nothing.
+void Form10::closeEvent(QCloseEvent* event)
+{
+    m_closing = true;
+    QWidget::closeEvent(event);
+}
+
 void Form10::onCommand1Clicked()
 {
     reportFailure(this, runUntilFailure({ [this] { return Adodc1->addNew(); } }));
@@ -139,7 +148,7 @@ void Form10::onText1ReturnPressed() { storePassword(); }
 // text when it could not be stored, so that the clerk sees why and can try again.
 void Form10::storePassword()
 {
-    if (m_storingPassword || Text1->text().isEmpty())
+    if (m_storingPassword || m_closing || Text1->text().isEmpty())
         return;
     m_storingPassword = true;
     QString record;

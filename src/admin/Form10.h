@@ -18,6 +18,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void onCommand1Clicked();
@@ -37,4 +38,5 @@ private:
     QPushButton* Command3; // "返回"
 
     bool m_storingPassword = false;
+    bool m_closing = false;
 };

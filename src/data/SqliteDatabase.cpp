@@ -288,8 +288,8 @@ QSqlError errorOf(sqlite3* db, int code)
     return QSqlError(QString(), text, QSqlError::ConnectionError, QString::number(code));
 }
 
-// One step copies every page under one write transaction of the destination. A busy lock
-// (a reader of the destination, a writer of the source) is waited for as statements wait.
+// One step copies every page under one write transaction of the destination; a lock held by
+// another connection is waited for through the connections' busy timeout, as statements wait.
 Status copyPages(sqlite3* to, sqlite3* from)
 {
     if (!to || !from)
@@ -297,13 +297,7 @@ Status copyPages(sqlite3* to, sqlite3* from)
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
         return Status::failure(SqliteDatabase::describe(errorOf(to, sqlite3_errcode(to))));
-    int code = SQLITE_OK;
-    for (int waited = 0;; waited += 50) {
-        code = sqlite3_backup_step(backup, -1);
-        if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || waited >= 5000)
-            break;
-        sqlite3_sleep(50);
-    }
+    const int code = sqlite3_backup_step(backup, -1);
     const int finished = sqlite3_backup_finish(backup);
     if (code == SQLITE_DONE && finished == SQLITE_OK)
         return Status::success();

@@ -1,0 +1,36 @@
+#pragma once
+// Typing into a grid cell as a clerk does: choose the cell, F2, replace the text, Enter.
+#include "DataGrid.h"
+#include "Typing.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+inline bool activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+inline void clickCell(DataGrid* grid, int row, const QString& column)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, grid->viewColumn(column)));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Returns false when no editor opened (the cell is not editable).
+inline bool typeInCell(DataGrid* grid, int row, const QString& column, const QString& text)
+{
+    clickCell(grid, row, column);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor || editor == static_cast<QWidget*>(grid))
+        return false;
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    typeText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    return true;
+}

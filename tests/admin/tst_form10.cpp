@@ -1,0 +1,274 @@
+// User accounts: what the screen shows, adding, renaming, passwords, deleting, refused stores.
+#include "Accounts.h"
+#include "BoundView.h"
+#include "ConnectionStrings.h"
+#include "DataGrid.h"
+#include "Form10.h"
+#include "GridTyping.h"
+#include "MessageRecorder.h"
+#include "PasswordRecord.h"
+#include "ScreenRegistry.h"
+#include "TestDatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+class TestForm10 : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void showsNamesOnlyNeverPasswords();
+    void addedAccountLogsIn_data();
+    void addedAccountLogsIn();
+    void emptyPasswordBoxStoresNothing();
+    void renameIsStoredByReturn();
+    void deleteAtOnce_data();
+    void deleteAtOnce();
+    void refusedStoresAreToldAndKept();
+    void passwordWithoutAccountIsKept();
+
+private:
+    void open();
+    DataGrid* grid() const { return m_form->findChild<DataGrid*>("DataGrid1"); }
+    QLineEdit* passwordBox() const { return m_form->findChild<QLineEdit*>("Text1"); }
+    BoundView* view() const { return m_form->findChild<BoundView*>("Adodc1"); }
+    void click(const char* name) const
+    {
+        QTest::mouseClick(m_form->findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
+    LoginResult login(const QString& name, const QString& password) const
+    {
+        LoginResult result = LoginResult::NoSuchUser;
+        if (!checkLogin(ConnectionStrings::kDirect, name, password, &result))
+            return LoginResult::NoSuchUser;
+        return result;
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    QPointer<Form10> m_form;
+};
+
+void TestForm10::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+}
+
+void TestForm10::cleanup()
+{
+    closeAllWindows();
+    m_db.reset();
+}
+
+void TestForm10::open()
+{
+    Form10::showScreen();
+    m_form = ScreenRegistry::find<Form10>();
+    QVERIFY(m_form);
+    QVERIFY(activate(m_form));
+}
+
+void TestForm10::showsNamesOnlyNeverPasswords()
+{
+    const QString hash = PasswordRecord::hash("secret1");
+    m_db->exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?), ('old', 'plainpw')", { hash });
+    open();
+    new QAbstractItemModelTester(view(), QAbstractItemModelTester::FailureReportingMode::QtTest, m_form);
+    QCOMPARE(m_form->windowTitle(), QString("用户管理"));
+    QCOMPARE(m_form->findChild<QLabel*>("Label1")->text(), QString("设定用户"));
+    QCOMPARE(passwordBox()->echoMode(), QLineEdit::Password);
+    QCOMPARE(passwordBox()->text(), QString());
+    QCOMPARE(passwordBox()->accessibleName(), QString("密码"));
+
+    DataGrid* g = grid();
+    QCOMPARE(g->model()->rowCount(), 2);
+    int shown = 0;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (!g->isColumnHidden(c)) {
+            ++shown;
+            QCOMPARE(g->model()->headerData(c, Qt::Horizontal).toString(), QString("用户名"));
+        }
+    QCOMPARE(shown, 1);
+    // Neither the cells nor what a screen reader or the clipboard could take hold a password.
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            const QString cell = g->model()->index(r, c).data().toString();
+            QVERIFY(!cell.contains("argon2") && cell != "plainpw");
+        }
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(g);
+    QVERIFY(table);
+    QList<QAccessibleInterface*> pending { table };
+    while (!pending.isEmpty()) {
+        QAccessibleInterface* item = pending.takeFirst();
+        for (QAccessible::Text t : { QAccessible::Name, QAccessible::Value, QAccessible::Description })
+            QVERIFY(!item->text(t).contains("argon2") && !item->text(t).contains("plainpw"));
+        for (int i = 0; i < item->childCount(); ++i)
+            pending << item->child(i);
+    }
+    for (QWidget* w : m_form->findChildren<QWidget*>()) {
+        QVERIFY(!w->accessibleName().contains("argon2"));
+        if (auto* label = qobject_cast<QLabel*>(w))
+            QVERIFY(!label->text().contains("argon2") && !label->text().contains("plainpw"));
+    }
+    // The password column cannot be edited through the grid either.
+    const int pass = view()->columnIndex("pass");
+    QVERIFY(!(g->model()->flags(g->model()->index(0, pass)) & Qt::ItemIsEditable));
+}
+
+void TestForm10::addedAccountLogsIn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("byEnter"); // else the box loses the focus
+
+    QTest::newRow("plain, Enter") << "clerk2"
+                                  << "pw-2024" << true;
+    QTest::newRow("Chinese name, focus leaves") << "张三"
+                                                << "密码abc" << false;
+    QTest::newRow("quotes and percent") << "o'brien%\"x"
+                                        << "a'b\"c%d;--" << true;
+    QTest::newRow("long password") << "long" << QString(300, 'x') + "!" << false;
+}
+
+void TestForm10::addedAccountLogsIn()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(bool, byEnter);
+    MessageRecorder rec;
+    open();
+    click("Command1");
+    QCOMPARE(grid()->model()->rowCount(), 1);
+    QVERIFY(typeInCell(grid(), 0, "user", name));
+    passwordBox()->setFocus();
+    typeText(passwordBox(), password);
+    if (byEnter)
+        QTest::keyClick(passwordBox(), Qt::Key_Return);
+    else
+        grid()->setFocus();
+    QCOMPARE(passwordBox()->text(), QString());
+    QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.lastText()));
+
+    const QList<QVariantList> rows = m_db->rows("SELECT user, pass FROM [user]");
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().at(0).toString(), name);
+    QVERIFY(PasswordRecord::isHash(rows.first().at(1).toString()));
+    QVERIFY(login(name, password) == LoginResult::Accepted);
+    QVERIFY(login(name, password + "x") == LoginResult::WrongPassword);
+    QVERIFY(grid()->model()->index(0, view()->columnIndex("pass")).data().toString().isEmpty());
+}
+
+void TestForm10::emptyPasswordBoxStoresNothing()
+{
+    MessageRecorder rec;
+    m_db->exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'old')");
+    open();
+    passwordBox()->setFocus();
+    QTest::keyClick(passwordBox(), Qt::Key_Return);
+    grid()->setFocus();
+    QVERIFY(rec.shown.isEmpty());
+    QCOMPARE(m_db->scalar("SELECT pass FROM [user]").toString(), QString("old"));
+    QVERIFY(!view()->isCurrentDirty());
+}
+
+void TestForm10::renameIsStoredByReturn()
+{
+    MessageRecorder rec;
+    m_db->exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?)", { PasswordRecord::hash("pw") });
+    open();
+    QVERIFY(typeInCell(grid(), 0, "user", "王五"));
+    click("Command3");
+    QVERIFY(rec.shown.isEmpty());
+    QVERIFY(ScreenRegistry::isClosed(m_form));
+    QCOMPARE(m_db->scalar("SELECT user FROM [user]").toString(), QString("王五"));
+    QVERIFY(login("王五", "pw") == LoginResult::Accepted);
+}
+
+void TestForm10::deleteAtOnce_data()
+{
+    QTest::addColumn<int>("accounts");
+    QTest::newRow("the chosen account") << 2;
+    QTest::newRow("empty table: nothing happens") << 0;
+}
+
+void TestForm10::deleteAtOnce()
+{
+    QFETCH(int, accounts);
+    for (int i = 0; i < accounts; ++i)
+        m_db->exec("INSERT INTO [user] (user, pass) VALUES (?, 'x')", { QString("u%1").arg(i) });
+    MessageRecorder rec;
+    open();
+    if (accounts > 0)
+        clickCell(grid(), 1, "user");
+    click("Command2");
+    QVERIFY(rec.shown.isEmpty());
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM [user]").toInt(), qMax(0, accounts - 1));
+    if (accounts > 0)
+        QCOMPARE(m_db->scalar("SELECT user FROM [user]").toString(), QString("u0"));
+    // The logged-in or last account is not protected either.
+    click("Command2");
+    QVERIFY(rec.shown.isEmpty());
+}
+
+void TestForm10::refusedStoresAreToldAndKept()
+{
+    const QString hash = PasswordRecord::hash("pw");
+    m_db->exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?)", { hash });
+    m_db->exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON [user] BEGIN SELECT RAISE(ABORT, 'locked by test'); END");
+    MessageRecorder rec;
+    open();
+
+    // A password that cannot be stored stays in the box and the clerk is told why.
+    passwordBox()->setFocus();
+    QTest::keyClicks(passwordBox(), "newpw");
+    QTest::keyClick(passwordBox(), Qt::Key_Return);
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(rec.lastText().contains("密码没有保存"));
+    QVERIFY(rec.lastText().contains("locked by test"));
+    QVERIFY(!rec.lastText().contains("argon2"));
+    QCOMPARE(passwordBox()->text(), QString("newpw"));
+    QCOMPARE(m_db->scalar("SELECT pass FROM [user]").toString(), hash);
+    QVERIFY(!view()->pendingColumns(view()->currentRow()).contains("pass"));
+
+    // A refused rename: "返回" tells it and stays open with the typed name.
+    passwordBox()->clear();
+    QVERIFY(typeInCell(grid(), 0, "user", "renamed"));
+    const int before = rec.shown.size();
+    click("Command3");
+    QCOMPARE(rec.shown.size(), before + 1);
+    QVERIFY(rec.lastText().contains("locked by test"));
+    QVERIFY(!ScreenRegistry::isClosed(m_form));
+    QCOMPARE(view()->currentText("user"), QString("renamed"));
+    QCOMPARE(m_db->scalar("SELECT user FROM [user]").toString(), QString("clerk"));
+
+    // "添加" with the refused rename pending says so too and keeps it.
+    click("Command1");
+    QCOMPARE(rec.shown.size(), before + 2);
+    QCOMPARE(view()->rows(), 1);
+    QCOMPARE(view()->currentText("user"), QString("renamed"));
+}
+
+void TestForm10::passwordWithoutAccountIsKept()
+{
+    MessageRecorder rec;
+    open();
+    passwordBox()->setFocus();
+    QTest::keyClicks(passwordBox(), "pw");
+    QTest::keyClick(passwordBox(), Qt::Key_Return);
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(rec.lastText().contains("添加"));
+    QCOMPARE(passwordBox()->text(), QString("pw"));
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM [user]").toInt(), 0);
+}
+
+QTEST_MAIN(TestForm10)
+#include "tst_form10.moc"
