@@ -1,6 +1,400 @@
+// Backup, restore and initialisation from the menu: questions and notices, consistent copies
+// while others write, refused backups, failures that leave everything as it was.
+#include "BoundView.h"
+#include "Connection.h"
+#include "DatabaseCommands.h"
+#include "DatabaseLocation.h"
+#include "Form1.h"
+#include "Form10.h"
+#include "MessageRecorder.h"
+#include "ScreenRegistry.h"
+#include "SqliteDatabase.h"
+#include "TestDatabase.h"
+#include "Typing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
-class T : public QObject {
-    Q_OBJECT
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+// Rows of a query in another database file.
+QStringList column(const QString& path, const QString& sql)
+{
+    QStringList values;
+    Connection connection;
+    if (!connection.openFile(path))
+        return { "<cannot open>" };
+    QSqlQuery query(connection.database());
+    query.exec(sql);
+    while (query.next())
+        values << query.value(0).toString();
+    return values;
+}
+
+// Another program writing: each transaction adds an employee and a training record for it.
+class Writer {
+public:
+    explicit Writer(const QString& path)
+        : m_thread([this, path] { run(path); })
+    {
+        while (m_written.load() < 20)
+            std::this_thread::yield();
+    }
+    ~Writer() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int written() const { return m_written.load(); }
+
+private:
+    void run(const QString& path)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "writer");
+            db.setDatabaseName(path);
+            db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+            if (db.open()) {
+                QSqlQuery query(db);
+                for (int i = 0; !m_stop; ++i) {
+                    db.transaction();
+                    query.prepare("INSERT INTO mang (员工编号) VALUES (?)");
+                    query.addBindValue(QString("W%1").arg(i, 6, 10, QChar('0')));
+                    const bool a = query.exec();
+                    query.prepare("INSERT INTO zgjl (员工编号) VALUES (?)");
+                    query.addBindValue(QString("W%1").arg(i, 6, 10, QChar('0')));
+                    const bool b = query.exec();
+                    if (a && b && db.commit())
+                        m_written = i + 1;
+                    else
+                        db.rollback();
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase("writer");
+    }
+
+    std::atomic<bool> m_stop { false };
+    std::atomic<int> m_written { 0 };
+    std::thread m_thread;
 };
-QTEST_MAIN(T)
+
+} // namespace
+
+class TestMaintenance : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void backupAsksAndReplacesThePreviousOne();
+    void backupWhileScreensAndAnotherProgramWrite();
+    void backupThatFailsKeepsThePreviousOne();
+    void answeringNoChangesNothing_data();
+    void answeringNoChangesNothing();
+    void restoreReachesOpenScreens();
+    void restoreRefusesUnusableBackups_data();
+    void restoreRefusesUnusableBackups();
+    void restoreThatFailsLeavesTheDatabase();
+    void initializationDeletesEmployeesAndTraining();
+    void initializationIsAllOrNothing();
+
+private:
+    QString database() const { return DatabaseLocation::inProgramFolder("mang.mdb"); }
+    QString backup() const { return DatabaseLocation::inProgramFolder("mang_bk.mdb"); }
+    QString backupQuestion() const
+    {
+        return QString("原数据库:") + database() + "备份的数据库将保存在:" + backup();
+    }
+    QString restoreQuestion() const { return QString("是否删除原数据库？位置 :") + database(); }
+    QString restoreNotice() const
+    {
+        return QString("备份的数据库在 :") + backup() + "   恢复成原数据库位置 :" + database();
+    }
+    void fillEverything();
+
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void TestMaintenance::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+}
+
+void TestMaintenance::cleanup()
+{
+    closeAllWindows();
+    m_db.reset();
+}
+
+void TestMaintenance::fillEverything()
+{
+    m_db->addEmployee("E1", "张三");
+    m_db->addEmployee("E2", "李四");
+    m_db->exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('E1', '北京')");
+    m_db->exec("INSERT INTO gz (员工编号, 底薪) VALUES ('E1', 100)");
+    m_db->exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'pw')");
+    m_db->exec("INSERT INTO dep (部门名称) VALUES ('人事科')");
+    m_db->exec("INSERT INTO func (岗位名称) VALUES ('科员')");
+    m_db->exec("INSERT INTO query (员工编号) VALUES ('E2')");
+}
+
+void TestMaintenance::backupAsksAndReplacesThePreviousOne()
+{
+    m_db->addEmployee("E1", "张三");
+    MessageRecorder rec;
+    DatabaseCommands::backUp(nullptr);
+    QCOMPARE(rec.texts(), (QStringList { backupQuestion(), "成功" }));
+    QVERIFY(rec.shown.first().question);
+    QCOMPARE(rec.shown.first().title, QString("事业单位人事管理系统"));
+    QCOMPARE(rec.lastTitle(), QString("事业单位人事管理系统"));
+    QCOMPARE(column(backup(), "SELECT 姓名 FROM mang"), QStringList { "张三" });
+
+    m_db->addEmployee("E2", "李四");
+    DatabaseCommands::backUp(nullptr);
+    QCOMPARE(rec.lastText(), QString("成功"));
+    QCOMPARE(column(backup(), "SELECT 姓名 FROM mang ORDER BY rowid"), (QStringList { "张三", "李四" }));
+    QVERIFY(QDir(m_db->folder()).entryList({ "mang_bk.mdb.*" }, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The copy is one moment of the database: every employee the writer added has its training
+// record, none is half there, and the screens' open views do not disturb it.
+void TestMaintenance::backupWhileScreensAndAnotherProgramWrite()
+{
+    m_db->addEmployee("E1", "张三");
+    Form1::showForModify();
+    QVERIFY(ScreenRegistry::find<Form1>());
+    MessageRecorder rec;
+    Writer writer(database());
+    DatabaseCommands::backUp(nullptr);
+    const int before = writer.written();
+    DatabaseCommands::backUp(nullptr);
+    writer.stop();
+    QCOMPARE(rec.texts(), (QStringList { backupQuestion(), "成功", backupQuestion(), "成功" }));
+
+    Connection copy;
+    QVERIFY(copy.openFile(backup()));
+    QVERIFY(SqliteDatabase::checkIntegrity(copy.database()));
+    const QStringList employees = column(backup(), "SELECT 员工编号 FROM mang WHERE 员工编号 LIKE 'W%' ORDER BY 1");
+    const QStringList training = column(backup(), "SELECT 员工编号 FROM zgjl ORDER BY 1");
+    QCOMPARE(employees, training);
+    QVERIFY(employees.size() >= before);
+    for (int i = 0; i < employees.size(); ++i)
+        QCOMPARE(employees.at(i), QString("W%1").arg(i, 6, 10, QChar('0')));
+    QCOMPARE(column(backup(), "SELECT 姓名 FROM mang WHERE 员工编号 = 'E1'"), QStringList { "张三" });
+}
+
+// Another program holds the database locked: the backup is told to have failed, and the
+// previous one stays as it was.
+void TestMaintenance::backupThatFailsKeepsThePreviousOne()
+{
+    m_db->addEmployee("E1", "张三");
+    MessageRecorder rec;
+    DatabaseCommands::backUp(nullptr);
+    const QByteArray previous = bytesOf(backup());
+    QVERIFY(m_db->exec("BEGIN EXCLUSIVE"));
+    QVERIFY(m_db->exec("INSERT INTO mang (员工编号) VALUES ('E2')"));
+    DatabaseCommands::backUp(nullptr);
+    QVERIFY(m_db->exec("ROLLBACK"));
+    QCOMPARE(rec.shown.size(), 4);
+    QVERIFY(rec.lastText() != "成功");
+    QVERIFY(rec.lastText().contains("原有的备份文件没有改动") || rec.lastText().contains("使用"));
+    QCOMPARE(bytesOf(backup()), previous);
+    QVERIFY(QDir(m_db->folder()).entryList({ "mang_bk.mdb.*" }, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestMaintenance::answeringNoChangesNothing_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("backup") << 0;
+    QTest::newRow("restore") << 1;
+    QTest::newRow("initialisation") << 2;
+}
+
+void TestMaintenance::answeringNoChangesNothing()
+{
+    QFETCH(int, command);
+    fillEverything();
+    {
+        MessageRecorder yes;
+        DatabaseCommands::backUp(nullptr);
+    }
+    m_db->addEmployee("E3", "王五");
+    const QByteArray databaseBefore = bytesOf(database());
+    const QByteArray backupBefore = bytesOf(backup());
+    MessageRecorder rec;
+    rec.answer = false;
+    if (command == 0)
+        DatabaseCommands::backUp(nullptr);
+    else if (command == 1)
+        DatabaseCommands::restore(nullptr);
+    else
+        DatabaseCommands::initialize(nullptr);
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(rec.shown.first().question);
+    QCOMPARE(bytesOf(database()), databaseBefore);
+    QCOMPARE(bytesOf(backup()), backupBefore);
+}
+
+void TestMaintenance::restoreReachesOpenScreens()
+{
+    m_db->addEmployee("E1", "张三");
+    m_db->exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'pw')");
+    MessageRecorder rec;
+    DatabaseCommands::backUp(nullptr);
+    m_db->exec("DELETE FROM mang");
+    m_db->addEmployee("E9", "后来");
+    Form1::showForModify();
+    Form10::showScreen();
+    auto* list = ScreenRegistry::find<Form1>()->findChild<BoundView*>("Adodc1");
+    auto* accounts = ScreenRegistry::find<Form10>()->findChild<BoundView*>("Adodc1");
+    QCOMPARE(list->currentText("员工编号"), QString("E9"));
+
+    rec.shown.clear();
+    DatabaseCommands::restore(nullptr);
+    QCOMPARE(rec.texts(), (QStringList { restoreQuestion(), restoreNotice() }));
+    QVERIFY(rec.shown.first().question);
+    QVERIFY(!rec.shown.last().question);
+    QVERIFY(QFile::exists(backup()));
+
+    // Connections that were open all along read the restored rows and write into them.
+    QCOMPARE(m_db->scalar("SELECT group_concat(员工编号) FROM mang").toString(), QString("E1"));
+    QVERIFY(list->refresh());
+    QCOMPARE(list->rows(), 1);
+    QCOMPARE(list->currentText("姓名"), QString("张三"));
+    QVERIFY(accounts->refresh());
+    QVERIFY(accounts->addNew());
+    QVERIFY(accounts->setCurrentText("user", "新用户"));
+    QVERIFY(accounts->update());
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM [user]").toInt(), 2);
+    QCOMPARE(column(database(), "SELECT user FROM [user] ORDER BY rowid"), (QStringList { "clerk", "新用户" }));
+}
+
+void TestMaintenance::restoreRefusesUnusableBackups_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("text") << "text";
+    QTest::newRow("truncated") << "truncated";
+    QTest::newRow("old Access file") << "jet";
+    QTest::newRow("another schema") << "foreign";
+}
+
+void TestMaintenance::restoreRefusesUnusableBackups()
+{
+    QFETCH(QString, kind);
+    m_db->addEmployee("E1", "张三");
+    for (int i = 0; i < 200; ++i)
+        m_db->exec("INSERT INTO zgjl (员工编号, 培训内容) VALUES ('E1', ?)", { QString(200, QChar(0x8BFE)) });
+    {
+        MessageRecorder yes;
+        DatabaseCommands::backUp(nullptr);
+    }
+    const QByteArray whole = bytesOf(backup());
+    QFile::remove(backup());
+    if (kind == "empty")
+        writeFile(backup(), {});
+    else if (kind == "text")
+        writeFile(backup(), "not a database\n");
+    else if (kind == "truncated")
+        writeFile(backup(), whole.left(whole.size() / 2));
+    else if (kind == "jet")
+        writeFile(backup(), QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2000, '\0'));
+    else if (kind == "foreign") {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+        other.setDatabaseName(backup());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec("CREATE TABLE mang (x)"));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("foreign");
+    }
+    m_db->addEmployee("E2", "李四");
+    const QByteArray before = bytesOf(database());
+
+    MessageRecorder rec;
+    DatabaseCommands::restore(nullptr);
+    QCOMPARE(rec.shown.size(), 2);
+    QCOMPARE(rec.shown.first().text, restoreQuestion());
+    QVERIFY(rec.lastText() != restoreNotice());
+    QVERIFY2(rec.lastText().contains("数据库没有改动"), qPrintable(rec.lastText()));
+    QCOMPARE(bytesOf(database()), before);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 2);
+}
+
+// Another connection is in the middle of a write: the restore waits, then gives up and says so;
+// the database keeps what it held.
+void TestMaintenance::restoreThatFailsLeavesTheDatabase()
+{
+    m_db->addEmployee("E1", "张三");
+    MessageRecorder rec;
+    DatabaseCommands::backUp(nullptr);
+    m_db->addEmployee("E2", "李四");
+    QVERIFY(m_db->exec("BEGIN IMMEDIATE"));
+    QVERIFY(m_db->exec("INSERT INTO mang (员工编号) VALUES ('E3')"));
+    DatabaseCommands::restore(nullptr);
+    QVERIFY(m_db->exec("COMMIT"));
+    QCOMPARE(rec.shown.size(), 5);
+    QCOMPARE(rec.shown.at(3).text, restoreNotice());
+    QVERIFY2(rec.lastText().contains("数据库仍是恢复前的内容"), qPrintable(rec.lastText()));
+    QCOMPARE(column(database(), "SELECT 员工编号 FROM mang ORDER BY rowid"), (QStringList { "E1", "E2", "E3" }));
+    Connection check;
+    QVERIFY(check.openFile(database()));
+    QVERIFY(SqliteDatabase::checkIntegrity(check.database()));
+}
+
+void TestMaintenance::initializationDeletesEmployeesAndTraining()
+{
+    fillEverything();
+    Form1::showForModify();
+    MessageRecorder rec;
+    DatabaseCommands::initialize(nullptr);
+    QCOMPARE(rec.texts(), (QStringList { "是否初始化？", "成功" }));
+    QVERIFY(rec.shown.first().question);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 0);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 0);
+    for (const char* table : { "gz", "[user]", "dep", "func", "query" })
+        QCOMPARE(m_db->scalar(QString("SELECT count(*) FROM %1").arg(table)).toInt(), 1);
+    auto* list = ScreenRegistry::find<Form1>()->findChild<BoundView*>("Adodc1");
+    QVERIFY(list->refresh());
+    QCOMPARE(list->rows(), 0);
+}
+
+void TestMaintenance::initializationIsAllOrNothing()
+{
+    fillEverything();
+    m_db->exec("CREATE TRIGGER keep BEFORE DELETE ON zgjl BEGIN SELECT RAISE(ABORT, 'kept by test'); END");
+    MessageRecorder rec;
+    DatabaseCommands::initialize(nullptr);
+    QCOMPARE(rec.shown.size(), 2);
+    QVERIFY(rec.lastText() != "成功");
+    QVERIFY(rec.lastText().contains("kept by test"));
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 2);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 1);
+}
+
+QTEST_MAIN(TestMaintenance)
 #include "tst_maintenance.moc"

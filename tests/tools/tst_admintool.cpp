@@ -93,6 +93,7 @@ private Q_SLOTS:
     void createRefusesExistingFile();
     void accounts_data();
     void accounts();
+    void backupAndRestore();
     void realBinary();
 };
 
@@ -121,6 +122,13 @@ void TestAdminTool::parseArguments_data()
                                     << "/nonexistent/m.mdb";
     QTest::newRow("name after --") << QStringList { "add-user", "--db", "/nonexistent/m.mdb", "--", "-bob" } << 2
                                    << "-bob" << "/nonexistent/m.mdb";
+    QTest::newRow("restore without source") << QStringList { "restore", "--db", "x.mdb" } << 1 << "" << "";
+    QTest::newRow("backup to an empty name") << QStringList { "backup", "" } << 1 << "" << "";
+    QTest::newRow("backup of a missing database") << QStringList { "backup", "--db", "/nonexistent/m.mdb" } << 2 << ""
+                                                  << "/nonexistent/m.mdb";
+    QTest::newRow("restore from a missing backup")
+        << QStringList { "restore", "--db", "/nonexistent/m.mdb", "/nonexistent/b.mdb" } << 2 << "/nonexistent/b.mdb"
+        << "/nonexistent/m.mdb";
     QTest::newRow("create with user and folder") << QStringList { "create", "--user=张三", "/nonexistent" } << 2
                                                  << "/nonexistent" << "张三";
 }
@@ -345,6 +353,37 @@ void TestAdminTool::realBinary()
 
     QCOMPARE(runTool({}, {}, &output), 1);
     QVERIFY(output.contains("passwd"));
+}
+
+void TestAdminTool::backupAndRestore()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    db.addEmployee("E1", "张三");
+    const QString target = QDir(db.folder()).filePath("nightly.mdb");
+    ScriptedConsole console({}, false);
+    QCOMPARE(Admin::run({ "backup", "--db", db.path() }, console), 0);
+    QCOMPARE(Admin::run({ "backup", "--db", db.path(), target }, console), 0);
+    QVERIFY(QFile::exists(QDir(db.folder()).filePath("mang_bk.mdb")));
+    QCOMPARE(console.asked, 0);
+
+    db.exec("DELETE FROM mang");
+    db.addEmployee("E2", "李四");
+    QCOMPARE(Admin::run({ "restore", "--db", db.path(), target }, console), 0);
+    QCOMPARE(db.scalar("SELECT group_concat(姓名) FROM mang").toString(), QString("张三"));
+
+    // Refused before anything changes: a backup that is no database, a backup onto itself.
+    const QString text = QDir(db.folder()).filePath("notes.txt");
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a database");
+    file.close();
+    const QByteArray before = fileBytes(db.path());
+    ScriptedConsole refused({}, false);
+    QCOMPARE(Admin::run({ "restore", "--db", db.path(), text }, refused), 2);
+    QVERIFY(refused.output.contains("数据库没有改动"));
+    QCOMPARE(Admin::run({ "backup", "--db", db.path(), db.path() }, refused), 2);
+    QCOMPARE(fileBytes(db.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestAdminTool)
