@@ -6,6 +6,7 @@
 #include "DatabaseLocation.h"
 #include "Form1.h"
 #include "Form10.h"
+#include "FrmMain.h"
 #include "MessageRecorder.h"
 #include "ScreenRegistry.h"
 #include "SqliteDatabase.h"
@@ -119,6 +120,8 @@ private Q_SLOTS:
     void restoreThatFailsLeavesTheDatabase();
     void initializationDeletesEmployeesAndTraining();
     void initializationIsAllOrNothing();
+    void menuItemsAsk_data();
+    void menuItemsAsk();
 
 private:
     QString database() const { return DatabaseLocation::inProgramFolder("mang.mdb"); }
@@ -394,6 +397,26 @@ void TestMaintenance::initializationIsAllOrNothing()
     QVERIFY(rec.lastText().contains("kept by test"));
     QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 2);
     QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 1);
+}
+
+void TestMaintenance::menuItemsAsk_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("question");
+    QTest::newRow("数据备份") << "munshujubeifen" << 0;
+    QTest::newRow("数据恢复") << "munshujuhf" << 1;
+    QTest::newRow("系统初始化") << "munchushihua" << 2;
+}
+
+void TestMaintenance::menuItemsAsk()
+{
+    QFETCH(QString, item);
+    QFETCH(int, question);
+    MessageRecorder rec;
+    rec.answer = false;
+    FrmMain::showMainWindow()->findChild<QAction*>(item)->trigger();
+    const QStringList questions { backupQuestion(), restoreQuestion(), "是否初始化？" };
+    QCOMPARE(rec.texts(), QStringList { questions.at(question) });
 }
 
 QTEST_MAIN(TestMaintenance)

@@ -170,6 +170,8 @@ void TestMainWindow::menuOpensScreens_data()
     QTest::newRow("档案打印") << "mnudayindangan" << "Form5" << "打印全部人员";
     QTest::newRow("工资信息打印") << "mnudayinlaozi" << "DataReport5" << "DataReport5";
     QTest::newRow("职工履历表打印") << "mundayinlvlibiao" << "DataReport6" << "DataReport6";
+    QTest::newRow("用户管理") << "munyonghu" << "Form10" << "用户管理";
+    QTest::newRow("配置管理") << "mnupeizhi" << "Form3" << "配置表";
 }
 
 void TestMainWindow::menuOpensScreens()
