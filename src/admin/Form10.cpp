@@ -118,6 +118,7 @@ void Form10::closeEvent(QCloseEvent* event)
 void Form10::onCommand1Clicked()
 {
     reportFailure(this, runUntilFailure({ [this] { return Adodc1->addNew(); } }));
+    DataGrid1->setFocus(); // the new name is typed at once
 }
 
 // At once, without a question; with no current row nothing happens.

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,6 +33,37 @@ void reportFailure(QWidget* parent, const Status& status)
 
 // A name still being typed is stored before the list is read again.
 Status storePending(BoundView* view) { return view->isCurrentDirty() ? view->update() : Status::success(); }
+
+// A label one character wide whose characters stand one below the other, punctuation on a
+// line of its own as well (line breaking would keep "行。" together and cut it off).
+class VerticalLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics = fontMetrics();
+        int width = 0;
+        for (QChar c : text())
+            width = qMax(width, metrics.horizontalAdvance(c));
+        return { width + 4, int(text().size()) * metrics.height() + 4 };
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QFontMetrics metrics = fontMetrics();
+        const int lines = int(text().size());
+        int top = (height() - lines * metrics.height()) / 2;
+        for (QChar c : text()) {
+            painter.drawText(QRect(0, top, width(), metrics.height()), Qt::AlignCenter, QString(c));
+            top += metrics.height();
+        }
+    }
+};
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 {
@@ -89,12 +121,9 @@ Form3::Form3()
     Command6 = button("Command6", QStringLiteral("删除"), this);
     Frame2 = listFrame("Frame2", QStringLiteral(" 岗位名称配置 "), DataGrid2, Command5, Command6, this);
 
-    // One character wide, so that the characters stand one below the other.
-    Label1 = new QLabel(QStringLiteral("增加及修改请直接在栏目中进行。"), this);
+    Label1 = new VerticalLabel(QStringLiteral("增加及修改请直接在栏目中进行。"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFixedWidth(Label1->fontMetrics().horizontalAdvance(QChar(0x884C)) + 2);
+    Label1->setFixedWidth(Label1->sizeHint().width());
 
     Command7 = button("Command7", QStringLiteral("确定"), this);
     Command7->setFont(songFont(10.5));
@@ -124,6 +153,7 @@ void Form3::showScreen() { ScreenRegistry::show<Form3>(); }
 void Form3::onCommand1Clicked()
 {
     reportFailure(this, runUntilFailure({ [this] { return Adodc1->addNew(); } }));
+    DataGrid1->setFocus(); // the new name is typed at once
 }
 
 void Form3::onCommand2Clicked()
@@ -134,6 +164,7 @@ void Form3::onCommand2Clicked()
 void Form3::onCommand5Clicked()
 {
     reportFailure(this, runUntilFailure({ [this] { return Adodc2->addNew(); } }));
+    DataGrid2->setFocus();
 }
 
 void Form3::onCommand6Clicked()

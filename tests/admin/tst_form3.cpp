@@ -145,6 +145,7 @@ void TestForm3::saveStoresTheEditAndOpensANewRow()
     QCOMPARE(stored(list), (QStringList { "甲", "丙'科%" }));
     QCOMPARE(view(list)->rows(), 3);
     QVERIFY(view(list)->isNewRow(view(list)->currentRow()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid(list))); // ready for the name
     QVERIFY(typeInCell(grid(list), 2, list.column, "新名"));
     click("Command7");
     QVERIFY(rec.shown.isEmpty());
