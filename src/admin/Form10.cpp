@@ -9,6 +9,7 @@
 #include "PasswordRecord.h"
 #include "ScreenRegistry.h"
 #include "Steps.h"
+#include "TextBox.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -59,10 +60,8 @@ Form10::Form10()
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
     DataGrid1->setAccessibleName(Label1->text());
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setEchoMode(QLineEdit::Password);
-    Text1->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }")); // "*"
+    Text1 = new TextBox(QStringLiteral("Text1"), this);
+    Text1->setPasswordMask();
     Label2 = captionFor(Text1, QStringLiteral("密码"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Text1->installEventFilter(this);

@@ -5,8 +5,8 @@
 class BoundView;
 class DataGrid;
 class QLabel;
-class QLineEdit;
 class QPushButton;
+class TextBox;
 
 class Form10 : public QWidget {
     Q_OBJECT
@@ -32,7 +32,7 @@ private:
     QLabel* Label1; // "设定用户"
     DataGrid* DataGrid1; // column user, headed "用户名"
     QLabel* Label2; // "密码"
-    QLineEdit* Text1; // the password box, masked
+    TextBox* Text1; // the password box, masked
     QPushButton* Command1; // "添加"
     QPushButton* Command2; // "删除"
     QPushButton* Command3; // "返回"

@@ -150,6 +150,7 @@ void TestForm10::addedAccountLogsIn()
     QVERIFY(typeInCell(grid(), 0, "user", name));
     passwordBox()->setFocus();
     typeText(passwordBox(), password);
+    QCOMPARE(passwordBox()->displayText(), QString(password.size(), '*'));
     if (byEnter)
         QTest::keyClick(passwordBox(), Qt::Key_Return);
     else
