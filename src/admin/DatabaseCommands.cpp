@@ -5,7 +5,9 @@
 #include "DatabaseMaintenance.h"
 #include "Messages.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
 
 namespace {
 
@@ -26,6 +28,15 @@ void reportFailure(QWidget* parent, const Status& status)
         Messages::inform(parent, status.description());
 }
 
+// A large database takes seconds to copy and check: the pointer says the program is at work.
+template <class Work> Status busy(Work work)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const Status status = work();
+    QGuiApplication::restoreOverrideCursor();
+    return status;
+}
+
 } // namespace
 
 namespace DatabaseCommands {
@@ -37,7 +48,7 @@ void backUp(QWidget* parent)
     if (!Messages::ask(parent,
             QStringLiteral("原数据库:") + database + QStringLiteral("备份的数据库将保存在:") + backup))
         return;
-    const Status done = DatabaseMaintenance::backUp(database, backup);
+    const Status done = busy([&] { return DatabaseMaintenance::backUp(database, backup); });
     if (done)
         Messages::inform(parent, QStringLiteral("成功"));
     reportFailure(parent, done);
@@ -50,20 +61,20 @@ void restore(QWidget* parent)
     const QString backup = backupPath();
     if (!Messages::ask(parent, QStringLiteral("是否删除原数据库？位置 :") + database))
         return;
-    if (const Status usable = DatabaseMaintenance::checkBackup(backup); !usable) {
+    if (const Status usable = busy([&] { return DatabaseMaintenance::checkBackup(backup); }); !usable) {
         reportFailure(parent, usable);
         return;
     }
     Messages::inform(parent,
         QStringLiteral("备份的数据库在 :") + backup + QStringLiteral("   恢复成原数据库位置 :") + database);
-    reportFailure(parent, DatabaseMaintenance::restore(backup, database));
+    reportFailure(parent, busy([&] { return DatabaseMaintenance::restore(backup, database); }));
 }
 
 void initialize(QWidget* parent)
 {
     if (!Messages::ask(parent, QStringLiteral("是否初始化？")))
         return;
-    const Status done = DatabaseMaintenance::initialize(ConnectionStrings::kDirect);
+    const Status done = busy([] { return DatabaseMaintenance::initialize(ConnectionStrings::kDirect); });
     if (done)
         Messages::inform(parent, QStringLiteral("成功"));
     reportFailure(parent, done);
