@@ -94,6 +94,7 @@ private Q_SLOTS:
     void accounts_data();
     void accounts();
     void backupAndRestore();
+    void fullDiskLeavesBackupAndDatabase();
     void realBinary();
 };
 
@@ -384,6 +385,38 @@ void TestAdminTool::backupAndRestore()
     QVERIFY(refused.output.contains("数据库没有改动"));
     QCOMPARE(Admin::run({ "backup", "--db", db.path(), db.path() }, refused), 2);
     QCOMPARE(fileBytes(db.path()), before);
+}
+
+// A file-size limit stands in for a full disk: writes beyond it fail as they would there.
+void TestAdminTool::fullDiskLeavesBackupAndDatabase()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    const QString backup = QDir(db.folder()).filePath("mang_bk.mdb");
+    const QString text = QString(400, QChar(0x8BFE));
+    for (int i = 0; i < 300; ++i)
+        db.exec("INSERT INTO mang (员工编号, 备注) VALUES (?, ?)", { QString("E%1").arg(i), text });
+    ScriptedConsole console({}, false);
+    QCOMPARE(Admin::run({ "backup", "--db", db.path() }, console), 0);
+    db.exec("INSERT INTO mang (员工编号) VALUES ('NEW')");
+    const QByteArray previous = fileBytes(backup);
+
+    auto limited = [&](const QStringList& arguments) {
+        QProcess process;
+        process.start("sh", QStringList { "-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", ADMIN_TOOL_PATH } + arguments);
+        if (!process.waitForFinished(60000))
+            return -1;
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    };
+    QCOMPARE(limited({ "backup", "--db", db.path() }), 2);
+    QCOMPARE(fileBytes(backup), previous);
+    QCOMPARE(QDir(db.folder()).entryList({ "mang_bk.mdb.*" }, QDir::Files).size(), 0);
+
+    db.exec("DELETE FROM mang WHERE 员工编号 <> 'NEW'");
+    const QByteArray current = fileBytes(db.path());
+    QCOMPARE(limited({ "restore", "--db", db.path(), backup }), 2);
+    QCOMPARE(fileBytes(db.path()), current);
+    QCOMPARE(db.scalar("SELECT group_concat(员工编号) FROM mang").toString(), QString("NEW"));
 }
 
 QTEST_GUILESS_MAIN(TestAdminTool)
