@@ -8,6 +8,7 @@
 #include "PasswordRecord.h"
 #include "Schema.h"
 #include "SqliteDatabase.h"
+#include "Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,46 +108,12 @@ bool findAccounts(QSqlDatabase& db, const QString& name, QList<Account>* found, 
     return true;
 }
 
-// Writes under SQLite's write lock from the start, so that the check and the write see the same rows.
-class WriteTransaction {
-public:
-    explicit WriteTransaction(QSqlDatabase& db)
-        : m_db(db)
-    {
-        QSqlQuery query(m_db);
-        m_open = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        if (!m_open)
-            m_error = SqliteDatabase::describe(query.lastError());
-    }
-    ~WriteTransaction()
-    {
-        if (m_open)
-            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
-    }
-    bool isOpen() const { return m_open; }
-    const QString& error() const { return m_error; }
-    bool commit()
-    {
-        QSqlQuery query(m_db);
-        if (!query.exec(QStringLiteral("COMMIT"))) {
-            m_error = SqliteDatabase::describe(query.lastError());
-            return false;
-        }
-        m_open = false;
-        return true;
-    }
-
-private:
-    QSqlDatabase& m_db;
-    bool m_open = false;
-    QString m_error;
-};
-
 Status insertAccount(QSqlDatabase& db, const QString& name, const QString& record, bool refuseExisting)
 {
-    WriteTransaction transaction(db);
-    if (!transaction.isOpen())
-        return Status::failure(transaction.error());
+    // The check and the write see the same rows.
+    Transaction transaction(db, Transaction::Mode::Immediate);
+    if (Status begun = transaction.begun(); !begun)
+        return begun;
     if (refuseExisting) {
         QList<Account> existing;
         QString problem;
@@ -162,9 +129,7 @@ Status insertAccount(QSqlDatabase& db, const QString& name, const QString& recor
     if (!insert.exec())
         return Status::failure(SqliteDatabase::describe(insert.lastError()));
     insert.finish();
-    if (!transaction.commit())
-        return Status::failure(transaction.error());
-    return Status::success();
+    return transaction.commit();
 }
 
 } // namespace
@@ -280,10 +245,10 @@ int setPassword(const QString& database, const QString& name, Console& console)
     if (!record)
         return exitCode;
 
-    WriteTransaction transaction(db);
+    Transaction transaction(db, Transaction::Mode::Immediate);
     accounts.clear();
     if (!transaction.isOpen() || !findAccounts(db, name, &accounts, &problem)) {
-        console.error(QStringLiteral("没有改密码：%1").arg(transaction.isOpen() ? problem : transaction.error()));
+        console.error(QStringLiteral("没有改密码：%1").arg(transaction.isOpen() ? problem : transaction.begun().description()));
         return ExitData;
     }
     QSqlQuery update(db);
@@ -297,9 +262,12 @@ int setPassword(const QString& database, const QString& name, Console& console)
         }
     }
     update.finish();
-    if (accounts.isEmpty() || !transaction.commit()) {
-        console.error(accounts.isEmpty() ? QStringLiteral("账户“%1”已被删除，没有改密码。").arg(name)
-                                         : QStringLiteral("没有改密码：%1").arg(transaction.error()));
+    if (accounts.isEmpty()) {
+        console.error(QStringLiteral("账户“%1”已被删除，没有改密码。").arg(name));
+        return ExitData;
+    }
+    if (Status committed = transaction.commit(); !committed) {
+        console.error(QStringLiteral("没有改密码：%1").arg(committed.description()));
         return ExitData;
     }
     console.info(QStringLiteral("已设定 %1 个名为“%2”的账户的密码。").arg(accounts.size()).arg(name));

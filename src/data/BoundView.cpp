@@ -1,53 +1,24 @@
 #include "BoundView.h"
 
-#include "SqliteDatabase.h"
+#include "Connection.h"
+#include "PageCache.h"
+#include "RowWriter.h"
 #include "Values.h"
 
 #include <QMetaMethod>
-#include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
-const int kPageSize = 256;
-const int kMaxCachedRows = 20000;
-const char* const kKeyAlias = "__key";
-
-const QString kRowGone = QStringLiteral("这一行已被删除，或已在别处被修改。请刷新后再试。");
-
 QString noRowMessage() { return QStringLiteral("没有当前记录：已在第一条记录之前或最后一条记录之后，或当前记录已被删除。"); }
-
-// The table or stored query a record source reads: its own name, or the first name after FROM.
-QString sourceName(const QString& source)
-{
-    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|[\\w]+)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QString trimmed = source.trimmed();
-    if (!trimmed.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
-        return trimmed;
-    const auto match = from.match(trimmed);
-    QString name = match.hasMatch() ? match.captured(1) : QString();
-    if (name.startsWith('"'))
-        name = name.mid(1, name.size() - 2);
-    return name;
-}
-
-Status databaseFailure(const QString& what, const QSqlQuery& query)
-{
-    return Status::failure(QStringLiteral("%1：%2").arg(what, SqliteDatabase::describe(query.lastError())));
-}
 
 } // namespace
 
 BoundView::BoundView(const QString& connectionString, QObject* parent)
     : QAbstractTableModel(parent)
     , m_connectionString(connectionString)
-    , m_nextNewKey(std::numeric_limits<Key>::min())
+    , m_rows(std::make_unique<PageCache>())
 {
 }
 
@@ -70,86 +41,33 @@ Status BoundView::ensureConnection()
     return status;
 }
 
-// The record source with the row key as its first column, so that every row read can be
-// written back by key. Without an order of its own, a source lists its rows in key order (the
-// order they were added), not in whatever order an index the planner happens to choose gives.
-BoundView::ActiveQuery BoundView::prepareQuery(const QString& source, const QVariantList& parameters)
-{
-    ActiveQuery query;
-    query.parameters = parameters;
-    query.target = Schema::source(sourceName(source));
-    const QString key = query.target ? query.target->keyColumn : QStringLiteral("rowid");
-    QString text = source.trimmed();
-    while (text.endsWith(';'))
-        text.chop(1);
-    if (!text.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
-        text = QStringLiteral("SELECT * FROM %1").arg(text);
-    static const QRegularExpression select(QStringLiteral("^select\\s+"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
-    const bool ordered = orderBy.match(text).hasMatch();
-    text.replace(select, QStringLiteral("SELECT %1 AS %2, ").arg(key, kKeyAlias));
-    if (!ordered)
-        text += QStringLiteral(" ORDER BY %1").arg(kKeyAlias);
-    query.keyed = text;
-    return query;
-}
-
-Status BoundView::readKeys(const ActiveQuery& active, QVector<Key>* keys, QStringList* columns)
-{
-    QSqlQuery query(m_connection->database());
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(active.keyed)))
-        return databaseFailure(QStringLiteral("无法读取数据"), query);
-    for (const QVariant& p : active.parameters)
-        query.addBindValue(p);
-    if (!query.exec())
-        return databaseFailure(QStringLiteral("无法读取数据"), query);
-    const QSqlRecord record = query.record();
-    for (int i = 1; i < record.count(); ++i)
-        columns->append(record.fieldName(i));
-    query.finish();
-
-    if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(kKeyAlias, active.keyed)))
-        return databaseFailure(QStringLiteral("无法读取数据"), query);
-    for (const QVariant& p : active.parameters)
-        query.addBindValue(p);
-    if (!query.exec())
-        return databaseFailure(QStringLiteral("无法读取数据"), query);
-    while (query.next())
-        keys->append(query.value(0).toLongLong());
-    query.finish();
-    return Status::success();
-}
-
+// Rows are read into a cache of their own first, so that a source that cannot be read leaves
+// the view as it was.
 Status BoundView::refresh()
 {
     if (Status status = ensureConnection(); !status)
         return status;
-    const ActiveQuery active = prepareQuery(m_source, m_parameters);
-    QVector<Key> keys;
-    QStringList columns;
-    if (Status status = readKeys(active, &keys, &columns); !status)
+    const RecordSource::Keyed active = RecordSource::keyed(m_source, m_parameters);
+    auto rows = std::make_unique<PageCache>();
+    // Told after the painting that asked for the rows, not in the middle of it.
+    rows->setReadFailureHandler([this](const QString& description) {
+        QMetaObject::invokeMethod(this, [this, description] { announceError(description); }, Qt::QueuedConnection);
+    });
+    if (Status status = rows->read(m_connection.get(), active); !status)
         return status;
-    const SourceDef* target = active.target;
 
     beginResetModel();
     m_open = true;
     m_active = active;
-    m_columns = columns;
+    m_rows = std::move(rows);
     m_types.clear();
-    for (const QString& c : m_columns) {
-        const ColumnDef* def = target ? target->column(c) : nullptr;
+    for (const QString& c : m_rows->columns()) {
+        const ColumnDef* def = m_active.target ? m_active.target->column(c) : nullptr;
         m_types.append(def ? def->type : ColumnType::Text);
     }
-    m_keys = keys;
     m_pending.clear();
-    m_newKeys.clear();
-    m_cache.clear();
-    m_pinned.clear();
     m_current = 0;
     m_onDeletedRow = false;
-    if (!m_keys.isEmpty())
-        loadPageOf(0); // what shows first is what the refresh read
     endResetModel();
     Q_EMIT currentChanged();
     return Status::success();
@@ -170,13 +88,9 @@ void BoundView::close()
     beginResetModel();
     m_open = false;
     m_active = {};
-    m_columns.clear();
     m_types.clear();
-    m_keys.clear();
+    m_rows->clear();
     m_pending.clear();
-    m_newKeys.clear();
-    m_cache.clear();
-    m_pinned.clear();
     m_current = -1;
     m_onDeletedRow = false;
     endResetModel();
@@ -184,10 +98,17 @@ void BoundView::close()
     Q_EMIT currentChanged();
 }
 
+const QStringList& BoundView::columns() const { return m_rows->columns(); }
+
+int BoundView::rows() const { return m_rows->size(); }
+
+BoundView::Key BoundView::keyAt(int row) const { return m_rows->keyAt(row); }
+
 int BoundView::columnIndex(const QString& name) const
 {
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+    const QStringList& names = columns();
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -203,7 +124,7 @@ int BoundView::absolutePosition() const
 {
     if (m_onDeletedRow)
         return PositionUnknown;
-    if (m_keys.isEmpty() || m_current >= rows())
+    if (rows() == 0 || m_current >= rows())
         return PositionEof;
     if (m_current < 0)
         return PositionBof;
@@ -214,92 +135,17 @@ Status BoundView::noCurrentRow() const { return Status::failure(noRowMessage());
 
 // ---- reading ----------------------------------------------------------------------------------
 
-bool BoundView::fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into) const
-{
-    if (keys.isEmpty() || !m_connection)
-        return true;
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), keys.size());
-    QSqlQuery query(m_connection->database());
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)").arg(m_active.keyed, kKeyAlias, marks.join(','))))
-        return false;
-    for (const QVariant& p : m_active.parameters)
-        query.addBindValue(p);
-    for (Key k : keys)
-        query.addBindValue(k);
-    if (!query.exec()) {
-        m_lastReadError = SqliteDatabase::describe(query.lastError());
-        return false;
-    }
-    const int count = int(m_columns.size());
-    while (query.next()) {
-        Row row(count);
-        for (int i = 0; i < count; ++i)
-            row[i] = query.value(i + 1);
-        into->insert(query.value(0).toLongLong(), row);
-    }
-    query.finish();
-    return true;
-}
-
-void BoundView::loadPageOf(int row) const
-{
-    if (m_cache.size() > kMaxCachedRows) {
-        for (auto it = m_cache.begin(); it != m_cache.end();)
-            it = m_pinned.contains(it.key()) ? std::next(it) : m_cache.erase(it);
-    }
-    const int first = row - row % kPageSize;
-    const int last = std::min(rows(), first + kPageSize);
-    QVector<Key> wanted;
-    for (int i = first; i < last; ++i) {
-        const Key k = m_keys.at(i);
-        if (!m_newKeys.contains(k) && !m_cache.contains(k))
-            wanted.append(k);
-    }
-    QHash<Key, Row> fetched;
-    if (!fetchRows(wanted, &fetched)) {
-        // Nothing is cached, so the rows are read again when next shown; the failure is said
-        // once, after the painting that asked for the rows.
-        if (!m_readFailureAnnounced) {
-            m_readFailureAnnounced = true;
-            QMetaObject::invokeMethod(const_cast<BoundView*>(this),
-                [this] { const_cast<BoundView*>(this)->announceError(QStringLiteral("无法读取数据：%1").arg(m_lastReadError)); },
-                Qt::QueuedConnection);
-        }
-        return;
-    }
-    m_readFailureAnnounced = false;
-    for (Key k : wanted) // a row gone from the database shows empty rather than being read again and again
-        m_cache.insert(k, fetched.value(k, Row(m_columns.size())));
-}
-
-const BoundView::Row* BoundView::cachedRow(int row) const
-{
-    if (row < 0 || row >= rows())
-        return nullptr;
-    const Key k = m_keys.at(row);
-    if (m_newKeys.contains(k))
-        return nullptr;
-    auto it = m_cache.constFind(k);
-    if (it == m_cache.constEnd()) {
-        loadPageOf(row);
-        it = m_cache.constFind(k);
-    }
-    return it == m_cache.constEnd() ? nullptr : &it.value();
-}
-
 QVariant BoundView::storedValue(int row, int column) const
 {
-    const Row* r = cachedRow(row);
+    const PageCache::Row* r = m_rows->row(row);
     return r && column >= 0 && column < r->size() ? r->at(column) : QVariant();
 }
 
 QString BoundView::text(int row, int column) const
 {
-    if (row < 0 || row >= rows() || column < 0 || column >= m_columns.size())
+    if (row < 0 || row >= rows() || column < 0 || column >= columns().size())
         return {};
-    const auto pending = m_pending.constFind(m_keys.at(row));
+    const auto pending = m_pending.constFind(keyAt(row));
     if (pending != m_pending.constEnd() && pending->contains(column))
         return pending->value(column);
     return Values::toText(typeOf(column), storedValue(row, column));
@@ -316,16 +162,8 @@ QStringList BoundView::columnTexts(const QString& column)
     const int c = columnIndex(column);
     if (c < 0 || !m_connection)
         return texts;
-    QSqlQuery query(m_connection->database());
-    query.setForwardOnly(true);
-    if (query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(SqliteDatabase::quoted(m_columns.at(c)), m_active.keyed))) {
-        for (const QVariant& p : m_active.parameters)
-            query.addBindValue(p);
-        if (query.exec())
-            while (query.next())
-                texts.append(Values::toText(typeOf(c), query.value(0)));
-    }
-    query.finish();
+    for (const QVariant& value : m_rows->columnValues(c))
+        texts.append(Values::toText(typeOf(c), value));
     return texts;
 }
 
@@ -335,13 +173,13 @@ Status BoundView::setText(int row, int column, const QString& text)
 {
     if (row < 0 || row >= rows() || (m_onDeletedRow && row == m_current))
         return noCurrentRow();
-    if (column < 0 || column >= m_columns.size())
+    if (column < 0 || column >= columns().size())
         return Status::failure(QStringLiteral("没有名为“%1”的栏目。").arg(column));
     if (!isWritable() || typeOf(column) == ColumnType::AutoNumber)
-        return Status::failure(QStringLiteral("“%1”不能修改。").arg(m_columns.at(column)));
-    const Key k = m_keys.at(row);
+        return Status::failure(QStringLiteral("“%1”不能修改。").arg(columns().at(column)));
+    const Key k = keyAt(row);
     auto& edits = m_pending[k];
-    const bool sameAsStored = !m_newKeys.contains(k) && Values::toText(typeOf(column), storedValue(row, column)) == text;
+    const bool sameAsStored = !m_rows->isNew(row) && Values::toText(typeOf(column), storedValue(row, column)) == text;
     if (sameAsStored)
         edits.remove(column);
     else
@@ -367,7 +205,7 @@ void BoundView::revertCurrent(const QString& column)
     const int c = columnIndex(column);
     if (!hasCurrentRow() || c < 0)
         return;
-    const Key k = m_keys.at(m_current);
+    const Key k = keyAt(m_current);
     auto it = m_pending.find(k);
     if (it == m_pending.end() || !it->remove(c))
         return;
@@ -380,144 +218,45 @@ void BoundView::cancelCurrent()
 {
     if (!hasCurrentRow())
         return;
-    const Key k = m_keys.at(m_current);
-    if (m_newKeys.contains(k)) {
+    const Key k = keyAt(m_current);
+    if (m_rows->isNew(m_current)) {
         removeRow(m_current);
         setCurrent(std::max(0, std::min(m_current, rows() - 1)));
         return;
     }
     if (m_pending.remove(k))
-        Q_EMIT dataChanged(index(m_current, 0), index(m_current, std::max<int>(0, m_columns.size() - 1)));
+        Q_EMIT dataChanged(index(m_current, 0), index(m_current, std::max<int>(0, columns().size() - 1)));
     Q_EMIT currentChanged();
 }
 
-bool BoundView::isRowDirty(int row) const { return row >= 0 && row < rows() && m_pending.contains(m_keys.at(row)); }
+bool BoundView::isRowDirty(int row) const { return row >= 0 && row < rows() && m_pending.contains(keyAt(row)); }
 
-bool BoundView::isNewRow(int row) const { return row >= 0 && row < rows() && m_newKeys.contains(m_keys.at(row)); }
+bool BoundView::isNewRow(int row) const { return m_rows->isNew(row); }
 
 QStringList BoundView::pendingColumns(int row) const
 {
     QStringList names;
     if (row < 0 || row >= rows())
         return names;
-    for (int c : m_pending.value(m_keys.at(row)).keys())
-        names << m_columns.at(c);
+    for (int c : m_pending.value(keyAt(row)).keys())
+        names << columns().at(c);
     return names;
 }
 
 // ---- storing ----------------------------------------------------------------------------------
 
-// The condition that names a stored row. A table whose key is SQLite's rowid may give a deleted
-// row's number to the next new row, so the row must also still hold the values it was read with;
-// otherwise another screen's stale row would change a different employee.
-QString BoundView::rowMatch(int row, QVariantList* values) const
-{
-    QString where = m_active.target->keyColumn + QStringLiteral(" = ?");
-    values->append(m_keys.at(row));
-    if (m_active.target->keyColumn.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
-        return where;
-    const Row* read = cachedRow(row);
-    for (int c = 0; read && c < m_columns.size(); ++c) {
-        if (!m_active.target->column(m_columns.at(c)))
-            continue;
-        where += QStringLiteral(" AND %1 IS ?").arg(SqliteDatabase::quoted(m_columns.at(c)));
-        values->append(read->at(c));
-    }
-    return where;
-}
-
-// A stored query's triggers change no row count, so whether its row still exists is asked.
-bool BoundView::rowStillThere(int row) const
-{
-    if (m_active.target->newKeyQuery.isEmpty())
-        return true;
-    QSqlQuery query(m_connection->database());
-    query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(SqliteDatabase::quoted(m_active.target->name), m_active.target->keyColumn));
-    query.addBindValue(m_keys.at(row));
-    const bool found = query.exec() && query.next();
-    query.finish();
-    return found;
-}
-
-Status BoundView::writeRow(int row, Key* newKey)
-{
-    const Key k = m_keys.at(row);
-    const bool isNew = m_newKeys.contains(k);
-    const QHash<int, QString> edits = m_pending.value(k);
-    QStringList names;
-    QVariantList values;
-    QList<int> order = edits.keys();
-    std::sort(order.begin(), order.end());
-    for (int c : order) {
-        const ColumnDef* def = m_active.target->column(m_columns.at(c));
-        const ColumnDef column = def ? *def : ColumnDef { m_columns.at(c), ColumnType::Text };
-        QVariant stored;
-        if (Status status = Values::toStored(column, edits.value(c), &stored); !status)
-            return status;
-        names << SqliteDatabase::quoted(column.name);
-        values << stored;
-    }
-
-    QSqlQuery query(m_connection->database());
-    const QString table = SqliteDatabase::quoted(m_active.target->name);
-    if (isNew) {
-        QStringList marks;
-        marks.fill(QStringLiteral("?"), names.size());
-        query.prepare(names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")));
-    } else {
-        if (!rowStillThere(row))
-            return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone));
-        QStringList assignments;
-        for (const QString& n : names)
-            assignments << n + QStringLiteral(" = ?");
-        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignments.join(", "), rowMatch(row, &values)));
-    }
-    for (const QVariant& v : values)
-        query.addBindValue(v);
-    if (!query.exec())
-        return databaseFailure(QStringLiteral("保存失败"), query);
-    const bool throughView = !m_active.target->newKeyQuery.isEmpty();
-    if (!isNew && !throughView && query.numRowsAffected() == 0)
-        return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone));
-    *newKey = k;
-    if (isNew) {
-        *newKey = query.lastInsertId().toLongLong();
-        if (throughView) {
-            QSqlQuery keyQuery(m_connection->database());
-            if (!keyQuery.exec(m_active.target->newKeyQuery) || !keyQuery.next())
-                return databaseFailure(QStringLiteral("保存失败"), keyQuery);
-            *newKey = keyQuery.value(0).toLongLong();
-        }
-    }
-    query.finish();
-    return Status::success();
-}
-
 // After a successful store: the row is read again by its key, so the boxes show what the
 // database holds (the new key, canonical dates, the employee columns of a stored query).
-void BoundView::afterStore(int row, Key newKey)
+void BoundView::afterStore(int row, Key newKey, const RowWriter& writer)
 {
-    const Key old = m_keys.at(row);
+    const Key old = keyAt(row);
     const QHash<int, QString> edits = m_pending.take(old);
-    Row values = m_newKeys.contains(old) ? Row(m_columns.size()) : m_cache.value(old, Row(m_columns.size()));
-    m_newKeys.remove(old);
-    m_cache.remove(old);
-    for (auto it = edits.constBegin(); it != edits.constEnd(); ++it) {
-        const ColumnDef* def = m_active.target->column(m_columns.at(it.key()));
-        QVariant stored;
-        if (Values::toStored(def ? *def : ColumnDef { m_columns.at(it.key()), ColumnType::Text }, it.value(), &stored))
-            values[it.key()] = stored;
-    }
+    PageCache::Row values = writer.storedValues(edits, m_rows->isNew(row) ? PageCache::Row(columns().size()) : m_rows->held(row));
     const int keyColumn = columnIndex(m_active.target->keyColumn);
     if (keyColumn >= 0)
         values[keyColumn] = newKey;
-    QHash<Key, Row> fetched;
-    fetchRows({ newKey }, &fetched);
-    m_keys[row] = newKey;
-    m_cache.insert(newKey, fetched.value(newKey, values));
-    m_pinned.insert(newKey);
-    Q_EMIT dataChanged(index(row, 0), index(row, std::max<int>(0, m_columns.size() - 1)));
+    m_rows->replace(row, newKey, m_rows->fetch(newKey).value_or(values));
+    Q_EMIT dataChanged(index(row, 0), index(row, std::max<int>(0, columns().size() - 1)));
 }
 
 Status BoundView::storeRows(const QVector<int>& rowsToStore)
@@ -526,25 +265,20 @@ Status BoundView::storeRows(const QVector<int>& rowsToStore)
         return Status::success();
     if (!isWritable())
         return Status::failure(QStringLiteral("这些数据只能查看，不能修改。"));
-    QSqlDatabase& db = m_connection->database();
-    if (!db.transaction())
-        return Status::failure(QStringLiteral("保存失败：%1").arg(SqliteDatabase::describe(db.lastError())));
-    QVector<Key> newKeys;
+    RowWriter writer(m_connection->database(), *m_active.target, columns());
+    QVector<RowWriter::Edit> edits;
     for (int row : rowsToStore) {
-        Key newKey = 0;
-        if (Status status = writeRow(row, &newKey); !status) {
-            db.rollback();
-            return status;
-        }
-        newKeys.append(newKey);
+        const bool isNew = m_rows->isNew(row);
+        edits.append({ .key = keyAt(row),
+                       .isNew = isNew,
+                       .texts = m_pending.value(keyAt(row)),
+                       .read = isNew ? nullptr : m_rows->row(row) });
     }
-    if (!db.commit()) {
-        const QString error = SqliteDatabase::describe(db.lastError());
-        db.rollback();
-        return Status::failure(QStringLiteral("保存失败：%1").arg(error));
-    }
+    QVector<Key> newKeys;
+    if (Status status = writer.store(edits, &newKeys); !status)
+        return status;
     for (int i = 0; i < rowsToStore.size(); ++i)
-        afterStore(rowsToStore.at(i), newKeys.at(i));
+        afterStore(rowsToStore.at(i), newKeys.at(i), writer);
     return Status::success();
 }
 
@@ -596,11 +330,9 @@ Status BoundView::addNew()
         return Status::failure(QStringLiteral("这些数据只能查看，不能添加。"));
     if (Status status = leaveCurrent(); !status)
         return status;
-    const Key k = m_nextNewKey++;
     m_changingRows = true;
     beginInsertRows({}, rows(), rows());
-    m_keys.append(k);
-    m_newKeys.insert(k);
+    m_rows->appendNew();
     endInsertRows();
     m_changingRows = false;
     setCurrent(rows() - 1);
@@ -612,19 +344,12 @@ Status BoundView::deleteCurrent()
     if (!m_open || !hasCurrentRow())
         return noCurrentRow();
     const int row = m_current;
-    const Key k = m_keys.at(row);
-    if (!m_newKeys.contains(k)) {
+    if (!m_rows->isNew(row)) {
         if (!isWritable())
             return Status::failure(QStringLiteral("这些数据只能查看，不能删除。"));
-        QVariantList values;
-        QSqlQuery query(m_connection->database());
-        query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqliteDatabase::quoted(m_active.target->name), rowMatch(row, &values)));
-        for (const QVariant& v : values)
-            query.addBindValue(v);
-        if (!query.exec())
-            return databaseFailure(QStringLiteral("删除失败"), query);
-        if (m_active.target->newKeyQuery.isEmpty() && query.numRowsAffected() == 0)
-            return Status::failure(QStringLiteral("删除失败：%1").arg(kRowGone));
+        RowWriter writer(m_connection->database(), *m_active.target, columns());
+        if (Status removed = writer.remove(keyAt(row), m_rows->row(row)); !removed)
+            return removed;
     }
     removeRow(row);
     setCurrent(row, true);
@@ -633,14 +358,10 @@ Status BoundView::deleteCurrent()
 
 void BoundView::removeRow(int row)
 {
-    const Key k = m_keys.at(row);
-    m_pending.remove(k); // nothing of the row may be stored by a move a listener makes meanwhile
+    m_pending.remove(keyAt(row)); // nothing of the row may be stored by a move a listener makes meanwhile
     m_changingRows = true;
     beginRemoveRows({}, row, row);
-    m_keys.remove(row);
-    m_newKeys.remove(k);
-    m_cache.remove(k);
-    m_pinned.remove(k);
+    m_rows->removeAt(row);
     endRemoveRows();
     m_changingRows = false;
     if (m_current > row)
@@ -666,7 +387,7 @@ Status BoundView::moveTo(int row)
         return noCurrentRow();
     if (row == m_current && !m_onDeletedRow)
         return Status::success();
-    return moveToKey(m_keys.at(row));
+    return moveToKey(keyAt(row));
 }
 
 // Leaves the current row, then stands on the row with the key, wherever leaving put it (it may
@@ -675,7 +396,7 @@ Status BoundView::moveToKey(std::optional<Key> key)
 {
     if (Status status = leaveCurrent(); !status)
         return status;
-    const int at = key ? int(m_keys.indexOf(*key)) : rows();
+    const int at = key ? int(m_rows->indexOf(*key)) : rows();
     if (at < 0) {
         setCurrent(rows());
         return noCurrentRow();
@@ -688,11 +409,11 @@ Status BoundView::moveToEnd(bool first)
 {
     if (m_changingRows)
         return Status::failure(QString());
-    if (!m_open || m_keys.isEmpty())
+    if (!m_open || m_rows->isEmpty())
         return noCurrentRow();
     if (Status status = leaveCurrent(); !status)
         return status;
-    if (m_keys.isEmpty()) { // leaving dropped the only row
+    if (m_rows->isEmpty()) { // leaving dropped the only row
         setCurrent(0);
         return noCurrentRow();
     }
@@ -715,7 +436,7 @@ Status BoundView::moveNext()
         return Status::success();
     }
     const int next = m_current + 1;
-    return moveToKey(next < rows() ? std::optional<Key>(m_keys.at(next)) : std::nullopt);
+    return moveToKey(next < rows() ? std::optional<Key>(keyAt(next)) : std::nullopt);
 }
 
 Status BoundView::movePrevious()
@@ -734,7 +455,7 @@ Status BoundView::movePrevious()
         setCurrent(-1);
         return Status::success();
     }
-    return moveToKey(m_keys.at(m_current - 1));
+    return moveToKey(keyAt(m_current - 1));
 }
 
 bool BoundView::hasErrorListeners() const { return isSignalConnected(QMetaMethod::fromSignal(&BoundView::errorOccurred)); }
@@ -743,7 +464,7 @@ bool BoundView::hasErrorListeners() const { return isSignalConnected(QMetaMethod
 
 int BoundView::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows(); }
 
-int BoundView::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+int BoundView::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns().size()); }
 
 QVariant BoundView::data(const QModelIndex& idx, int role) const
 {
@@ -770,16 +491,15 @@ bool BoundView::setData(const QModelIndex& idx, const QVariant& value, int role)
 void BoundView::setColumnHeading(const QString& column, const QString& heading)
 {
     m_headings.insert(column, heading);
-    if (!m_columns.isEmpty())
-        Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+    if (!columns().isEmpty())
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(columns().size()) - 1);
 }
 
 void BoundView::setColumnWithheld(const QString& column) { m_withheld.insert(column); }
 
 bool BoundView::isWithheld(int column) const
 {
-    return !m_withheld.isEmpty() && column >= 0 && column < m_columns.size()
-        && m_withheld.contains(m_columns.at(column));
+    return !m_withheld.isEmpty() && column >= 0 && column < columns().size() && m_withheld.contains(columns().at(column));
 }
 
 QVariant BoundView::headerData(int section, Qt::Orientation orientation, int role) const
@@ -787,9 +507,8 @@ QVariant BoundView::headerData(int section, Qt::Orientation orientation, int rol
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return section >= 0 && section < m_columns.size()
-            ? m_headings.value(m_columns.at(section), m_columns.at(section))
-            : QVariant();
+        return section >= 0 && section < columns().size() ? m_headings.value(columns().at(section), columns().at(section))
+                                                          : QVariant();
     return QString(); // the grid's row selector carries no number
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // A record source run against the database with a current row: what the screens' boxes, labels
-// and grids show and edit. Rows are read lazily by key, edits are written back by key.
-#include "Connection.h"
+// and grids show and edit. What it reads is the record source's text (RecordSource), the rows it
+// holds are a PageCache, and edits go back by key through a RowWriter; the view itself keeps the
+// current row, the pending edits and the model.
 #include "ConnectionStrings.h"
+#include "RecordSource.h"
 #include "Schema.h"
 #include "Status.h"
 
@@ -16,6 +18,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class Connection;
+class PageCache;
+class RowWriter;
 
 class BoundView : public QAbstractTableModel {
     Q_OBJECT
@@ -43,9 +49,9 @@ public:
     void close();
     bool isOpen() const { return m_open; }
 
-    const QStringList& columns() const { return m_columns; }
+    const QStringList& columns() const;
     int columnIndex(const QString& name) const;
-    int rows() const { return int(m_keys.size()); }
+    int rows() const;
     // The grid heading of a column where it is not the column's name.
     void setColumnHeading(const QString& column, const QString& heading);
     // A column the model never hands to a widget (grid cells, screen readers, copying); the
@@ -56,8 +62,8 @@ public:
     // Position: the current row index, -1 before the first row, rows() after the last.
     int currentRow() const { return m_current; }
     bool hasCurrentRow() const;
-    bool bof() const { return m_keys.isEmpty() || m_current < 0; }
-    bool eof() const { return m_keys.isEmpty() || m_current >= rows(); }
+    bool bof() const { return rows() == 0 || m_current < 0; }
+    bool eof() const { return rows() == 0 || m_current >= rows(); }
     int absolutePosition() const;
 
     // Moving to another row first stores the pending edits of the current row; an untouched
@@ -122,33 +128,17 @@ Q_SIGNALS:
 
 private:
     using Key = qint64;
-    using Row = QVector<QVariant>;
-
-    // The record source whose rows the view holds: set by a successful refresh only, so that a
-    // source that cannot be read leaves the rows, and where they are written, as they were.
-    struct ActiveQuery {
-        QString keyed; // the source with the row key as first column
-        QVariantList parameters;
-        const SourceDef* target = nullptr;
-    };
 
     Status ensureConnection();
-    static ActiveQuery prepareQuery(const QString& source, const QVariantList& parameters);
-    Status readKeys(const ActiveQuery& query, QVector<Key>* keys, QStringList* columns);
-    void loadPageOf(int row) const;
-    bool fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into) const;
-    const Row* cachedRow(int row) const;
     ColumnType typeOf(int column) const;
     bool isWithheld(int column) const;
+    Key keyAt(int row) const;
 
     Status leaveCurrent();
     Status moveToKey(std::optional<Key> key);
     Status moveToEnd(bool first);
-    QString rowMatch(int row, QVariantList* values) const;
-    bool rowStillThere(int row) const;
     Status storeRows(const QVector<int>& rows);
-    Status writeRow(int row, Key* newKey);
-    void afterStore(int row, Key newKey);
+    void afterStore(int row, Key newKey, const RowWriter& writer);
     void removeRow(int row);
     void setCurrent(int row, bool onDeleted = false);
     Status noCurrentRow() const;
@@ -157,23 +147,18 @@ private:
     std::unique_ptr<Connection> m_connection;
     QString m_source;
     QVariantList m_parameters;
-    ActiveQuery m_active;
+    // The record source whose rows the view holds: set by a successful refresh only, so that a
+    // source that cannot be read leaves the rows, and where they are written, as they were.
+    RecordSource::Keyed m_active;
 
     bool m_open = false;
-    QStringList m_columns;
     QVector<ColumnType> m_types;
-    QVector<Key> m_keys;
+    std::unique_ptr<PageCache> m_rows;
     int m_current = -1;
     bool m_onDeletedRow = false;
-    Key m_nextNewKey;
-    QSet<Key> m_newKeys;
     QHash<Key, QHash<int, QString>> m_pending;
-    mutable QHash<Key, Row> m_cache;
-    QSet<Key> m_pinned; // written by this view: may no longer match the record source
     std::function<bool()> m_leaveRowCheck;
     QHash<QString, QString> m_headings;
     QSet<QString> m_withheld;
     bool m_changingRows = false; // between begin/end of inserting or removing a row
-    mutable bool m_readFailureAnnounced = false;
-    mutable QString m_lastReadError;
 };

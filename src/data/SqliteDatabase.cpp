@@ -1,6 +1,7 @@
 #include "SqliteDatabase.h"
 
 #include "Schema.h"
+#include "Transaction.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -241,19 +242,18 @@ Status create(const QString& path)
         if (!db.open()) {
             status = Status::failure(describe(db.lastError()));
         } else {
-            db.transaction();
+            Transaction transaction(db);
+            status = transaction.begun();
             QSqlQuery query(db);
             for (const QString& statement : schemaStatements()) {
-                if (!query.exec(statement)) {
-                    status = Status::failure(describe(query.lastError()) + " — " + statement);
+                if (!status)
                     break;
-                }
+                if (!query.exec(statement))
+                    status = Status::failure(describe(query.lastError()) + " — " + statement);
             }
             query.finish();
-            if (status.ok() && !db.commit())
-                status = Status::failure(describe(db.lastError()));
-            if (!status.ok())
-                db.rollback();
+            if (status)
+                status = transaction.commit();
         }
         dropConnection(db);
     }

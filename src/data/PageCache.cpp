@@ -1,0 +1,207 @@
+#include "PageCache.h"
+
+#include "Connection.h"
+#include "SqliteDatabase.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <limits>
+
+namespace {
+
+const int kPageSize = 256;
+const int kMaxCachedRows = 20000;
+
+Status readFailure(const QSqlQuery& query)
+{
+    return Status::failure(QStringLiteral("无法读取数据：%1").arg(SqliteDatabase::describe(query.lastError())));
+}
+
+} // namespace
+
+PageCache::PageCache()
+    : m_nextNewKey(std::numeric_limits<Key>::min())
+{
+}
+
+Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
+{
+    QStringList columns;
+    QVector<Key> keys;
+    QSqlQuery query(connection->database());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(keyed.text)))
+        return readFailure(query);
+    for (const QVariant& p : keyed.parameters)
+        query.addBindValue(p);
+    if (!query.exec())
+        return readFailure(query);
+    const QSqlRecord record = query.record();
+    for (int i = 1; i < record.count(); ++i)
+        columns.append(record.fieldName(i));
+    query.finish();
+
+    if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(RecordSource::kKeyAlias, keyed.text)))
+        return readFailure(query);
+    for (const QVariant& p : keyed.parameters)
+        query.addBindValue(p);
+    if (!query.exec())
+        return readFailure(query);
+    while (query.next())
+        keys.append(query.value(0).toLongLong());
+    query.finish();
+
+    clear();
+    m_connection = connection;
+    m_query = keyed;
+    m_columns = columns;
+    m_keys = keys;
+    if (!m_keys.isEmpty())
+        loadPageOf(0); // what shows first is what the refresh read
+    return Status::success();
+}
+
+void PageCache::clear()
+{
+    m_connection = nullptr;
+    m_query = {};
+    m_columns.clear();
+    m_keys.clear();
+    m_newKeys.clear();
+    m_rows.clear();
+    m_pinned.clear();
+}
+
+PageCache::Key PageCache::appendNew()
+{
+    const Key k = m_nextNewKey++;
+    m_keys.append(k);
+    m_newKeys.insert(k);
+    return k;
+}
+
+void PageCache::removeAt(int row)
+{
+    const Key k = m_keys.at(row);
+    m_keys.remove(row);
+    m_newKeys.remove(k);
+    m_rows.remove(k);
+    m_pinned.remove(k);
+}
+
+bool PageCache::fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into)
+{
+    if (keys.isEmpty() || !m_connection)
+        return true;
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), keys.size());
+    QSqlQuery query(m_connection->database());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)").arg(m_query.text, RecordSource::kKeyAlias, marks.join(','))))
+        return false;
+    for (const QVariant& p : m_query.parameters)
+        query.addBindValue(p);
+    for (Key k : keys)
+        query.addBindValue(k);
+    if (!query.exec()) {
+        m_lastReadError = SqliteDatabase::describe(query.lastError());
+        return false;
+    }
+    const int count = int(m_columns.size());
+    while (query.next()) {
+        Row row(count);
+        for (int i = 0; i < count; ++i)
+            row[i] = query.value(i + 1);
+        into->insert(query.value(0).toLongLong(), row);
+    }
+    query.finish();
+    return true;
+}
+
+void PageCache::loadPageOf(int row)
+{
+    if (m_rows.size() > kMaxCachedRows) {
+        for (auto it = m_rows.begin(); it != m_rows.end();)
+            it = m_pinned.contains(it.key()) ? std::next(it) : m_rows.erase(it);
+    }
+    const int first = row - row % kPageSize;
+    const int last = std::min(size(), first + kPageSize);
+    QVector<Key> wanted;
+    for (int i = first; i < last; ++i) {
+        const Key k = m_keys.at(i);
+        if (!m_newKeys.contains(k) && !m_rows.contains(k))
+            wanted.append(k);
+    }
+    QHash<Key, Row> fetched;
+    if (!fetchRows(wanted, &fetched)) {
+        // Nothing is held, so the rows are read again when next asked for; the failure is told
+        // once, until a page is read again.
+        if (!m_readFailureTold && m_onReadFailure) {
+            m_readFailureTold = true;
+            m_onReadFailure(QStringLiteral("无法读取数据：%1").arg(m_lastReadError));
+        }
+        return;
+    }
+    m_readFailureTold = false;
+    for (Key k : wanted) // a row gone from the database shows empty rather than being read again and again
+        m_rows.insert(k, fetched.value(k, Row(m_columns.size())));
+}
+
+const PageCache::Row* PageCache::row(int row)
+{
+    if (row < 0 || row >= size())
+        return nullptr;
+    const Key k = m_keys.at(row);
+    if (m_newKeys.contains(k))
+        return nullptr;
+    auto it = m_rows.constFind(k);
+    if (it == m_rows.constEnd()) {
+        loadPageOf(row);
+        it = m_rows.constFind(k);
+    }
+    return it == m_rows.constEnd() ? nullptr : &it.value();
+}
+
+PageCache::Row PageCache::held(int row) const
+{
+    return m_rows.value(m_keys.at(row), Row(m_columns.size()));
+}
+
+std::optional<PageCache::Row> PageCache::fetch(Key key)
+{
+    QHash<Key, Row> fetched;
+    if (!fetchRows({ key }, &fetched) || !fetched.contains(key))
+        return std::nullopt;
+    return fetched.value(key);
+}
+
+void PageCache::replace(int row, Key newKey, const Row& values)
+{
+    const Key old = m_keys.at(row);
+    m_newKeys.remove(old);
+    m_rows.remove(old);
+    m_pinned.remove(old);
+    m_keys[row] = newKey;
+    m_rows.insert(newKey, values);
+    m_pinned.insert(newKey);
+}
+
+QVariantList PageCache::columnValues(int column)
+{
+    QVariantList values;
+    if (!m_connection || column < 0 || column >= m_columns.size())
+        return values;
+    QSqlQuery query(m_connection->database());
+    query.setForwardOnly(true);
+    if (query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(SqliteDatabase::quoted(m_columns.at(column)), m_query.text))) {
+        for (const QVariant& p : m_query.parameters)
+            query.addBindValue(p);
+        if (query.exec())
+            while (query.next())
+                values.append(query.value(0));
+    }
+    query.finish();
+    return values;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The rows a bound view holds: their keys in the source's order, and their stored values, read a
+// page at a time by key when first asked for and dropped again when too many are held.
+#include "RecordSource.h"
+#include "Status.h"
+
+#include <QHash>
+#include <QSet>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+
+class Connection;
+
+class PageCache {
+public:
+    using Key = qint64;
+    using Row = QVector<QVariant>;
+
+    PageCache();
+
+    // Reads the column names and keys of the query; on failure the cache stays as it was.
+    Status read(Connection* connection, const RecordSource::Keyed& query);
+    void clear();
+
+    const QStringList& columns() const { return m_columns; }
+    int size() const { return int(m_keys.size()); }
+    bool isEmpty() const { return m_keys.isEmpty(); }
+    Key keyAt(int row) const { return m_keys.at(row); }
+    // The row of a key, or -1.
+    int indexOf(Key key) const { return int(m_keys.indexOf(key)); }
+
+    // A new row of this view, not yet in the database.
+    bool isNew(int row) const { return row >= 0 && row < size() && m_newKeys.contains(m_keys.at(row)); }
+    // Appends a new row and returns its (provisional) key.
+    Key appendNew();
+    void removeAt(int row);
+
+    // The stored values of a row, read with its page when not held; nullptr for a new row or a
+    // page that could not be read.
+    const Row* row(int row);
+    // The values held for a row without reading them; empty when none are held.
+    Row held(int row) const;
+    // The values of one row read afresh by key; nothing when it cannot be read or is gone.
+    std::optional<Row> fetch(Key key);
+    // A row stored by this view: it takes its new key and values and stays held, as it may no
+    // longer match the record source.
+    void replace(int row, Key newKey, const Row& values);
+
+    // One column of every row of the source, read afresh (empty when it cannot be read).
+    QVariantList columnValues(int column);
+
+    // Told once when a page cannot be read, until a page is read again.
+    void setReadFailureHandler(std::function<void(const QString&)> handler) { m_onReadFailure = std::move(handler); }
+
+private:
+    bool fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into);
+    void loadPageOf(int row);
+
+    Connection* m_connection = nullptr;
+    RecordSource::Keyed m_query;
+    QStringList m_columns;
+    QVector<Key> m_keys;
+    QSet<Key> m_newKeys;
+    Key m_nextNewKey;
+    QHash<Key, Row> m_rows;
+    QSet<Key> m_pinned; // written by this view: may no longer match the record source
+    std::function<void(const QString&)> m_onReadFailure;
+    bool m_readFailureTold = false;
+    QString m_lastReadError;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The text a bound view runs for a record source: the source with the row key as its first
+// column and, unless it orders its rows itself, in key order. Pure functions of the text.
+#include "Schema.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace RecordSource {
+
+// The name the row key is read under, ahead of the source's own columns.
+inline constexpr const char* kKeyAlias = "__key";
+
+struct Keyed {
+    QString text; // SELECT with the key first
+    QVariantList parameters;
+    const SourceDef* target = nullptr; // where rows are written; nullptr: read only
+    bool ownOrder = false; // the source has an ORDER BY of its own
+};
+
+// The table or stored query a record source reads: its own name, or the first name after FROM.
+QString sourceName(const QString& source);
+
+// A table or stored query name, or SELECT text of the program with ? placeholders.
+Keyed keyed(const QString& source, const QVariantList& parameters = {});
+
+} // namespace RecordSource

@@ -1,0 +1,159 @@
+#include "RowWriter.h"
+
+#include "SqliteDatabase.h"
+#include "Transaction.h"
+#include "Values.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+const QString kRowGone = QStringLiteral("这一行已被删除，或已在别处被修改。请刷新后再试。");
+
+Status databaseFailure(const QString& what, const QSqlQuery& query)
+{
+    return Status::failure(QStringLiteral("%1：%2").arg(what, SqliteDatabase::describe(query.lastError())));
+}
+
+} // namespace
+
+RowWriter::RowWriter(QSqlDatabase& db, const SourceDef& target, const QStringList& columns)
+    : m_db(db)
+    , m_target(target)
+    , m_columns(columns)
+{
+}
+
+ColumnDef RowWriter::columnAt(int column) const
+{
+    const ColumnDef* def = m_target.column(m_columns.at(column));
+    return def ? *def : ColumnDef { m_columns.at(column), ColumnType::Text };
+}
+
+// The condition that names a stored row. A table whose key is SQLite's rowid may give a deleted
+// row's number to the next new row, so the row must also still hold the values it was read with;
+// otherwise another screen's stale row would change a different employee.
+QString RowWriter::rowMatch(Key key, const Row* read, QVariantList* values) const
+{
+    QString where = m_target.keyColumn + QStringLiteral(" = ?");
+    values->append(key);
+    if (m_target.keyColumn.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
+        return where;
+    for (int c = 0; read && c < m_columns.size(); ++c) {
+        if (!m_target.column(m_columns.at(c)))
+            continue;
+        where += QStringLiteral(" AND %1 IS ?").arg(SqliteDatabase::quoted(m_columns.at(c)));
+        values->append(read->at(c));
+    }
+    return where;
+}
+
+// A stored query's triggers change no row count, so whether its row still exists is asked.
+bool RowWriter::rowStillThere(Key key) const
+{
+    if (m_target.newKeyQuery.isEmpty())
+        return true;
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(SqliteDatabase::quoted(m_target.name), m_target.keyColumn));
+    query.addBindValue(key);
+    const bool found = query.exec() && query.next();
+    query.finish();
+    return found;
+}
+
+Status RowWriter::write(const Edit& edit, Key* newKey)
+{
+    QStringList names;
+    QVariantList values;
+    QList<int> order = edit.texts.keys();
+    std::sort(order.begin(), order.end());
+    for (int c : order) {
+        const ColumnDef column = columnAt(c);
+        QVariant stored;
+        if (Status status = Values::toStored(column, edit.texts.value(c), &stored); !status)
+            return status;
+        names << SqliteDatabase::quoted(column.name);
+        values << stored;
+    }
+
+    QSqlQuery query(m_db);
+    const QString table = SqliteDatabase::quoted(m_target.name);
+    if (edit.isNew) {
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), names.size());
+        query.prepare(names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")));
+    } else {
+        if (!rowStillThere(edit.key))
+            return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone));
+        QStringList assignments;
+        for (const QString& n : names)
+            assignments << n + QStringLiteral(" = ?");
+        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignments.join(", "), rowMatch(edit.key, edit.read, &values)));
+    }
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        return databaseFailure(QStringLiteral("保存失败"), query);
+    const bool throughView = !m_target.newKeyQuery.isEmpty();
+    if (!edit.isNew && !throughView && query.numRowsAffected() == 0)
+        return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone));
+    *newKey = edit.key;
+    if (edit.isNew) {
+        *newKey = query.lastInsertId().toLongLong();
+        if (throughView) {
+            QSqlQuery keyQuery(m_db);
+            if (!keyQuery.exec(m_target.newKeyQuery) || !keyQuery.next())
+                return databaseFailure(QStringLiteral("保存失败"), keyQuery);
+            *newKey = keyQuery.value(0).toLongLong();
+        }
+    }
+    query.finish();
+    return Status::success();
+}
+
+Status RowWriter::store(const QVector<Edit>& rows, QVector<Key>* keys)
+{
+    Transaction transaction(m_db);
+    if (Status begun = transaction.begun(); !begun)
+        return Status::failure(QStringLiteral("保存失败：%1").arg(begun.description()));
+    QVector<Key> written;
+    for (const Edit& edit : rows) {
+        Key key = 0;
+        if (Status status = write(edit, &key); !status)
+            return status;
+        written.append(key);
+    }
+    if (Status committed = transaction.commit(); !committed)
+        return Status::failure(QStringLiteral("保存失败：%1").arg(committed.description()));
+    *keys = written;
+    return Status::success();
+}
+
+Status RowWriter::remove(Key key, const Row* read)
+{
+    QVariantList values;
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqliteDatabase::quoted(m_target.name), rowMatch(key, read, &values)));
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        return databaseFailure(QStringLiteral("删除失败"), query);
+    if (m_target.newKeyQuery.isEmpty() && query.numRowsAffected() == 0)
+        return Status::failure(QStringLiteral("删除失败：%1").arg(kRowGone));
+    return Status::success();
+}
+
+RowWriter::Row RowWriter::storedValues(const QHash<int, QString>& texts, Row read) const
+{
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
+        QVariant stored;
+        if (Values::toStored(columnAt(it.key()), it.value(), &stored))
+            read[it.key()] = stored;
+    }
+    return read;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Writes a bound view's rows back to the table it reads, by key: inserts, updates and deletes,
+// each refused when the row no longer holds what was read.
+#include "Schema.h"
+#include "Status.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class QSqlDatabase;
+
+class RowWriter {
+public:
+    using Key = qint64;
+    using Row = QVector<QVariant>;
+
+    // One row to store: its key, whether it is new, its pending texts by column and the values it
+    // was read with (nullptr when none are held).
+    struct Edit {
+        Key key = 0;
+        bool isNew = false;
+        QHash<int, QString> texts;
+        const Row* read = nullptr;
+    };
+
+    RowWriter(QSqlDatabase& db, const SourceDef& target, const QStringList& columns);
+
+    // Stores every row in one transaction, all or nothing; the key of each row afterwards.
+    Status store(const QVector<Edit>& rows, QVector<Key>* keys);
+    // Deletes a stored row.
+    Status remove(Key key, const Row* read);
+
+    // The stored value of each pending text, as the database will hold it, over the values read.
+    Row storedValues(const QHash<int, QString>& texts, Row read) const;
+
+private:
+    ColumnDef columnAt(int column) const;
+    QString rowMatch(Key key, const Row* read, QVariantList* values) const;
+    bool rowStillThere(Key key) const;
+    Status write(const Edit& edit, Key* key);
+
+    QSqlDatabase& m_db;
+    const SourceDef& m_target;
+    QStringList m_columns;
+};

@@ -1,0 +1,228 @@
+// The parts under the bound view: the record source's text, the page cache, the row writer and
+// the transaction guard.
+#include "Connection.h"
+#include "ConnectionStrings.h"
+#include "PageCache.h"
+#include "RecordSource.h"
+#include "RowWriter.h"
+#include "TestDatabase.h"
+#include "Transaction.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestBoundViewParts : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void keyedText_data();
+    void keyedText();
+    void sourceName_data();
+    void sourceName();
+
+    void cacheReadsPagesOnDemand();
+    void cacheFailureIsToldOnceAndNothingHeld();
+    void cacheKeepsWhatItWasToldWasStored();
+
+    void writerStoresAllOrNothing();
+    void writerRefusesARowThatNoLongerHoldsWhatWasRead();
+
+    void transactionRollsBackUnlessCommitted();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Connection> m_connection;
+};
+
+void TestBoundViewParts::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+    m_connection = std::make_unique<Connection>();
+    QVERIFY(m_connection->openFor(ConnectionStrings::kBoundView).ok());
+}
+
+void TestBoundViewParts::cleanup()
+{
+    m_connection.reset();
+    m_db.reset();
+}
+
+void TestBoundViewParts::keyedText_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("keyed");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("ownOrder");
+    QTest::newRow("table name") << "mang" << "SELECT rowid AS __key, * FROM mang ORDER BY __key" << "mang" << false;
+    QTest::newRow("bracketed name") << "[mang]" << "SELECT rowid AS __key, * FROM [mang] ORDER BY __key" << "mang" << false;
+    QTest::newRow("select with own key") << "select * from gz;" << "SELECT 编号 AS __key, * from gz ORDER BY __key" << "gz" << false;
+    QTest::newRow("select keeps its order") << "SELECT 姓名 FROM mang ORDER BY 姓名"
+                                            << "SELECT rowid AS __key, 姓名 FROM mang ORDER BY 姓名" << "mang" << true;
+    QTest::newRow("stored query") << "select * from zgjlcj where 员工编号 = ?"
+                                  << "SELECT id AS __key, * from zgjlcj where 员工编号 = ? ORDER BY __key" << "zgjlcj" << false;
+    QTest::newRow("unknown source reads by rowid") << "select * from sqlite_master"
+                                                   << "SELECT rowid AS __key, * from sqlite_master ORDER BY __key" << "" << false;
+}
+
+void TestBoundViewParts::keyedText()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, keyed);
+    QFETCH(QString, target);
+    QFETCH(bool, ownOrder);
+    const RecordSource::Keyed query = RecordSource::keyed(source, { 1 });
+    QCOMPARE(query.text, keyed);
+    QCOMPARE(query.target ? query.target->name : QString(), target);
+    QCOMPARE(query.ownOrder, ownOrder);
+    QCOMPARE(query.parameters, QVariantList { 1 });
+}
+
+void TestBoundViewParts::sourceName_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("bare") << "  gz " << "gz";
+    QTest::newRow("select") << "select a from mang where x = 1" << "mang";
+    QTest::newRow("upper case") << "SELECT * FROM Query" << "Query";
+    QTest::newRow("quoted") << "select * from \"user\"" << "user";
+    QTest::newRow("bracketed") << "select * from [user]" << "[user]";
+    QTest::newRow("no from") << "select 1" << "";
+}
+
+void TestBoundViewParts::sourceName()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, name);
+    QCOMPARE(RecordSource::sourceName(source), name);
+}
+
+void TestBoundViewParts::cacheReadsPagesOnDemand()
+{
+    m_db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+               "INSERT INTO mang (员工编号, 姓名) SELECT printf('E%04d', i), '员工' || i FROM n");
+    PageCache cache;
+    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("mang")).ok());
+    QCOMPARE(cache.size(), 600);
+    QCOMPARE(cache.columns().first(), QString("员工编号"));
+    // A row far from the first page, changed after the refresh, is read when first asked for.
+    m_db->exec("UPDATE mang SET 姓名 = '改过' WHERE 员工编号 = 'E0599'");
+    QCOMPARE(cache.row(598)->at(1).toString(), QString("改过"));
+    QCOMPARE(cache.row(0)->at(0).toString(), QString("E0001"));
+    QCOMPARE(cache.indexOf(cache.keyAt(300)), 300);
+    const PageCache::Key fresh = cache.appendNew();
+    QVERIFY(cache.isNew(600));
+    QCOMPARE(cache.row(600), nullptr);
+    QCOMPARE(cache.indexOf(fresh), 600);
+    cache.removeAt(600);
+    QCOMPARE(cache.size(), 600);
+}
+
+void TestBoundViewParts::cacheFailureIsToldOnceAndNothingHeld()
+{
+    m_db->addEmployee("A1", "张三");
+    PageCache cache;
+    QStringList told;
+    cache.setReadFailureHandler([&told](const QString& description) { told << description; });
+    QVERIFY(!cache.read(m_connection.get(), RecordSource::keyed("select 没有这一栏 from mang")).ok());
+    QCOMPARE(cache.size(), 0);
+    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("select * from mang where 员工编号 = ?", { "A1" })).ok());
+    QCOMPARE(cache.size(), 1);
+    QVERIFY(told.isEmpty());
+    QVERIFY(!cache.fetch(cache.keyAt(0) + 1000));
+    QCOMPARE(cache.fetch(cache.keyAt(0))->at(1).toString(), QString("张三"));
+}
+
+void TestBoundViewParts::cacheKeepsWhatItWasToldWasStored()
+{
+    m_db->addEmployee("A1", "张三");
+    PageCache cache;
+    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("mang")).ok());
+    cache.appendNew();
+    PageCache::Row values(cache.columns().size());
+    values[0] = "B2";
+    cache.replace(1, 77, values);
+    QVERIFY(!cache.isNew(1));
+    QCOMPARE(cache.keyAt(1), PageCache::Key(77));
+    QCOMPARE(cache.row(1)->at(0).toString(), QString("B2"));
+    QCOMPARE(cache.held(1).at(0).toString(), QString("B2"));
+    QCOMPARE(cache.columnValues(0), QVariantList { "A1" });
+}
+
+void TestBoundViewParts::writerStoresAllOrNothing()
+{
+    const SourceDef& gz = *Schema::source("gz");
+    const QStringList columns = { "编号", "员工编号", "底薪" };
+    RowWriter writer(m_connection->database(), gz, columns);
+    QVector<RowWriter::Key> keys;
+    QVERIFY(writer.store({ { .key = -1, .isNew = true, .texts = { { 1, "A1" }, { 2, "100" } } },
+                           { .key = -2, .isNew = true, .texts = { { 1, "A2" } } } },
+                         &keys)
+                .ok());
+    QCOMPARE(keys.size(), 2);
+    QCOMPARE(m_db->scalar("SELECT 底薪 FROM gz WHERE 编号 = ?", { keys.at(0) }).toDouble(), 100.0);
+    QCOMPARE(m_db->scalar("SELECT 员工编号 FROM gz WHERE 编号 = ?", { keys.at(1) }).toString(), QString("A2"));
+
+    QVector<RowWriter::Key> none;
+    const Status refused = writer.store({ { .key = keys.at(0), .texts = { { 2, "200" } } },
+                                          { .key = -3, .isNew = true, .texts = { { 2, "很多" } } } },
+                                        &none);
+    QVERIFY(!refused.ok());
+    QVERIFY(refused.description().contains("底薪"));
+    QVERIFY(none.isEmpty());
+    QCOMPARE(m_db->scalar("SELECT 底薪 FROM gz WHERE 编号 = ?", { keys.at(0) }).toDouble(), 100.0);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM gz").toInt(), 2);
+
+    const RowWriter::Row stored = writer.storedValues({ { 2, "1500.50" }, { 1, "B1" } }, RowWriter::Row(3));
+    QCOMPARE(stored, (RowWriter::Row { QVariant(), "B1", 1500.5 }));
+}
+
+void TestBoundViewParts::writerRefusesARowThatNoLongerHoldsWhatWasRead()
+{
+    m_db->addEmployee("A1", "张三");
+    const qint64 rowid = m_db->scalar("SELECT rowid FROM mang").toLongLong();
+    const QStringList columns = { "员工编号", "姓名" };
+    RowWriter writer(m_connection->database(), *Schema::source("mang"), columns);
+    const RowWriter::Row read = { "A1", "张三" };
+    // The same rowid now names another employee.
+    m_db->exec("UPDATE mang SET 员工编号 = 'B2', 姓名 = '李四'");
+    QVector<RowWriter::Key> keys;
+    const Status stored = writer.store({ { .key = rowid, .texts = { { 1, "改名" } }, .read = &read } }, &keys);
+    QVERIFY(!stored.ok());
+    QVERIFY(stored.description().contains("已被删除"));
+    QVERIFY(!writer.remove(rowid, &read).ok());
+    QCOMPARE(m_db->scalar("SELECT 姓名 FROM mang").toString(), QString("李四"));
+    const RowWriter::Row now = { "B2", "李四" };
+    QVERIFY(writer.remove(rowid, &now).ok());
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 0);
+}
+
+void TestBoundViewParts::transactionRollsBackUnlessCommitted()
+{
+    QSqlDatabase& db = m_connection->database();
+    {
+        Transaction transaction(db);
+        QVERIFY(transaction.begun().ok());
+        QVERIFY(QSqlQuery(db).exec("INSERT INTO dep VALUES ('办公室')"));
+    }
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM dep").toInt(), 0);
+    {
+        Transaction transaction(db, Transaction::Mode::Immediate);
+        QVERIFY(transaction.isOpen());
+        QVERIFY(QSqlQuery(db).exec("INSERT INTO dep VALUES ('财务科')"));
+        QVERIFY(transaction.commit().ok());
+        QVERIFY(!transaction.isOpen());
+    }
+    QCOMPARE(m_db->scalar("SELECT 部门名称 FROM dep").toString(), QString("财务科"));
+    {
+        Transaction outer(db);
+        Transaction inner(db); // SQLite has no nested BEGIN
+        QVERIFY(!inner.begun().ok());
+        QVERIFY(!inner.commit().ok());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBoundViewParts)
+#include "tst_boundviewparts.moc"
