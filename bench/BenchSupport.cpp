@@ -149,8 +149,7 @@ int warmUp(const QString& source)
 {
     BoundView warm;
     warm.setRecordSource(source);
-    warm.refresh();
-    return warm.rows();
+    return warm.refresh() ? warm.rows() : 0;
 }
 
 QString middleEmployee(const QString& file, const QString& table)

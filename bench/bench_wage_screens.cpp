@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     const int employeeRows = form->Adodc1->rows();
     // A second choice in the picker re-points the open form: the view's own lookup alone.
     timer.restart();
-    Form7::showOnEmployee(employee);
+    const Status repointed = Form7::showOnEmployee(employee);
     showAndPaint(form);
     const double repointMs = timer.nsecsElapsed() / 1e6;
     closeWindow(form);
@@ -104,5 +104,5 @@ int main(int argc, char** argv)
     if (!opened)
         Bench::note("Form7: " + opened.description());
     const bool baselinesRan = gridCli.ok && oneCli.ok && pickerCli.ok;
-    return opened && !failed && wageRows > 0 && baselinesRan ? 0 : 2;
+    return opened && repointed && !failed && wageRows > 0 && baselinesRan ? 0 : 2;
 }

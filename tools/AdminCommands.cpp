@@ -92,20 +92,19 @@ std::optional<QString> askNewRecord(Console& console, const QString& name, int* 
 
 // Every account whose name equals name, letter case ignored (beyond what the database's own
 // comparison folds, so that no two accounts differ only in case).
-bool findAccounts(QSqlDatabase& db, const QString& name, QList<Account>* found, QString* problem)
+Result<QList<Account>> findAccounts(QSqlDatabase& db, const QString& name)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT rowid, \"user\" FROM [user]"))) {
-        *problem = SqliteDatabase::describe(query.lastError());
-        return false;
-    }
+    if (!query.exec(QStringLiteral("SELECT rowid, \"user\" FROM [user]")))
+        return Status::failure(SqliteDatabase::describe(query.lastError()));
+    QList<Account> found;
     while (query.next()) {
         const QString stored = query.value(1).toString();
         if (stored.compare(name, Qt::CaseInsensitive) == 0)
-            found->append({ query.value(0).toLongLong(), stored });
+            found.append({ query.value(0).toLongLong(), stored });
     }
-    return true;
+    return found;
 }
 
 Status insertAccount(QSqlDatabase& db, const QString& name, const QString& record, bool refuseExisting)
@@ -115,12 +114,11 @@ Status insertAccount(QSqlDatabase& db, const QString& name, const QString& recor
     if (Status begun = transaction.begun(); !begun)
         return begun;
     if (refuseExisting) {
-        QList<Account> existing;
-        QString problem;
-        if (!findAccounts(db, name, &existing, &problem))
-            return Status::failure(problem);
-        if (!existing.isEmpty())
-            return Status::failure(QStringLiteral("已经有名为“%1”的账户。").arg(existing.first().name));
+        const Result<QList<Account>> existing = findAccounts(db, name);
+        if (!existing)
+            return existing.status();
+        if (!existing->isEmpty())
+            return Status::failure(QStringLiteral("已经有名为“%1”的账户。").arg(existing->first().name));
     }
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral("INSERT INTO [user] (\"user\", pass) VALUES (?, ?)"));
@@ -199,14 +197,13 @@ int addUser(const QString& database, const QString& name, Console& console)
         console.error(opened.description());
         return ExitData;
     }
-    QList<Account> existing;
-    QString problem;
-    if (!findAccounts(connection.database(), name, &existing, &problem)) {
-        console.error(QStringLiteral("无法读取账户：%1").arg(problem));
+    const Result<QList<Account>> existing = findAccounts(connection.database(), name);
+    if (!existing) {
+        console.error(QStringLiteral("无法读取账户：%1").arg(existing.description()));
         return ExitData;
     }
-    if (!existing.isEmpty()) {
-        console.error(QStringLiteral("已经有名为“%1”的账户，没有添加。要改它的密码请用 passwd。").arg(existing.first().name));
+    if (!existing->isEmpty()) {
+        console.error(QStringLiteral("已经有名为“%1”的账户，没有添加。要改它的密码请用 passwd。").arg(existing->first().name));
         return ExitData;
     }
     int exitCode = ExitOk;
@@ -230,13 +227,12 @@ int setPassword(const QString& database, const QString& name, Console& console)
         return ExitData;
     }
     QSqlDatabase& db = connection.database();
-    QList<Account> accounts;
-    QString problem;
-    if (!findAccounts(db, name, &accounts, &problem)) {
-        console.error(QStringLiteral("无法读取账户：%1").arg(problem));
+    const Result<QList<Account>> found = findAccounts(db, name);
+    if (!found) {
+        console.error(QStringLiteral("无法读取账户：%1").arg(found.description()));
         return ExitData;
     }
-    if (accounts.isEmpty()) {
+    if (found->isEmpty()) {
         console.error(QStringLiteral("没有名为“%1”的账户。").arg(name));
         return ExitData;
     }
@@ -245,12 +241,18 @@ int setPassword(const QString& database, const QString& name, Console& console)
     if (!record)
         return exitCode;
 
+    // Looked up again under the write lock: the accounts changed are the ones that are there now.
     Transaction transaction(db, Transaction::Mode::Immediate);
-    accounts.clear();
-    if (!transaction.isOpen() || !findAccounts(db, name, &accounts, &problem)) {
-        console.error(QStringLiteral("没有改密码：%1").arg(transaction.isOpen() ? problem : transaction.begun().description()));
+    if (Status begun = transaction.begun(); !begun) {
+        console.error(QStringLiteral("没有改密码：%1").arg(begun.description()));
         return ExitData;
     }
+    const Result<QList<Account>> locked = findAccounts(db, name);
+    if (!locked) {
+        console.error(QStringLiteral("没有改密码：%1").arg(locked.description()));
+        return ExitData;
+    }
+    const QList<Account>& accounts = *locked;
     QSqlQuery update(db);
     update.prepare(QStringLiteral("UPDATE [user] SET pass = ? WHERE rowid = ?"));
     for (const Account& account : accounts) {

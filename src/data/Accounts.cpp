@@ -24,7 +24,7 @@ void replaceRecord(QSqlDatabase& db, qint64 rowid, const QString& password)
 
 } // namespace
 
-Status checkLogin(const QString& connectionString, const QString& name, const QString& password, LoginResult* result)
+Result<LoginResult> checkLogin(const QString& connectionString, const QString& name, const QString& password)
 {
     Connection connection;
     if (Status opened = connection.openFor(connectionString); !opened)
@@ -36,19 +36,14 @@ Status checkLogin(const QString& connectionString, const QString& name, const QS
     query.addBindValue(name);
     if (!query.exec())
         return Status::failure(QStringLiteral("无法读取用户表：%1").arg(SqliteDatabase::describe(query.lastError())));
-    if (!query.next()) {
-        *result = LoginResult::NoSuchUser;
-        return Status::success();
-    }
+    if (!query.next())
+        return LoginResult::NoSuchUser;
     const qint64 rowid = query.value(0).toLongLong();
     const QVariant record = query.value(1);
     query.finish();
-    if (!PasswordRecord::matches(record, password)) {
-        *result = LoginResult::WrongPassword;
-        return Status::success();
-    }
+    if (!PasswordRecord::matches(record, password))
+        return LoginResult::WrongPassword;
     if (PasswordRecord::needsRehash(record))
         replaceRecord(connection.database(), rowid, password);
-    *result = LoginResult::Accepted;
-    return Status::success();
+    return LoginResult::Accepted;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The login check against table user.
-#include "Status.h"
+#include "Result.h"
 
 #include <QString>
 
@@ -9,4 +9,4 @@ enum class LoginResult { NoSuchUser, WrongPassword, Accepted };
 // Looks the name up (letter case ignored; the first row read decides) and checks the password.
 // An accepted login against a plain-text or outdated record stores a fresh hash in its place.
 // A failure means the database could not be read.
-Status checkLogin(const QString& connectionString, const QString& name, const QString& password, LoginResult* result);
+Result<LoginResult> checkLogin(const QString& connectionString, const QString& name, const QString& password);

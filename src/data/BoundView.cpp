@@ -274,11 +274,11 @@ Status BoundView::storeRows(const QVector<int>& rowsToStore)
                        .texts = m_pending.value(keyAt(row)),
                        .read = isNew ? nullptr : m_rows->row(row) });
     }
-    QVector<Key> newKeys;
-    if (Status status = writer.store(edits, &newKeys); !status)
-        return status;
+    const Result<QVector<Key>> newKeys = writer.store(edits);
+    if (!newKeys)
+        return newKeys.status();
     for (int i = 0; i < rowsToStore.size(); ++i)
-        afterStore(rowsToStore.at(i), newKeys.at(i), writer);
+        afterStore(rowsToStore.at(i), newKeys->at(i), writer);
     return Status::success();
 }
 
@@ -310,7 +310,7 @@ Status BoundView::leaveCurrent()
     if (!isCurrentDirty() && !isNewRow(m_current))
         return Status::success();
     if (m_leaveRowCheck && !m_leaveRowCheck())
-        return Status::failure(QString());
+        return Status::cancelled();
     if (!hasCurrentRow())
         return Status::success();
     if (isNewRow(m_current) && !isCurrentDirty()) {
@@ -382,7 +382,7 @@ void BoundView::setCurrent(int row, bool onDeleted)
 Status BoundView::moveTo(int row)
 {
     if (m_changingRows)
-        return Status::failure(QString());
+        return Status::cancelled();
     if (!m_open || row < 0 || row >= rows())
         return noCurrentRow();
     if (row == m_current && !m_onDeletedRow)
@@ -408,7 +408,7 @@ Status BoundView::moveToKey(std::optional<Key> key)
 Status BoundView::moveToEnd(bool first)
 {
     if (m_changingRows)
-        return Status::failure(QString());
+        return Status::cancelled();
     if (!m_open || m_rows->isEmpty())
         return noCurrentRow();
     if (Status status = leaveCurrent(); !status)
@@ -428,7 +428,7 @@ Status BoundView::moveLast() { return moveToEnd(false); }
 Status BoundView::moveNext()
 {
     if (m_changingRows)
-        return Status::failure(QString());
+        return Status::cancelled();
     if (!m_open || (eof() && !m_onDeletedRow))
         return noCurrentRow();
     if (m_onDeletedRow) { // the row that followed the deleted one
@@ -442,7 +442,7 @@ Status BoundView::moveNext()
 Status BoundView::movePrevious()
 {
     if (m_changingRows)
-        return Status::failure(QString());
+        return Status::cancelled();
     if (!m_open || bof())
         return noCurrentRow();
     if (m_onDeletedRow) {
@@ -480,7 +480,7 @@ bool BoundView::setData(const QModelIndex& idx, const QVariant& value, int role)
     if (idx.row() != m_current || m_onDeletedRow) {
         Status moved = moveTo(idx.row());
         if (!moved) {
-            if (!moved.description().isEmpty())
+            if (!moved.isCancelled())
                 announceError(moved.description());
             return false;
         }

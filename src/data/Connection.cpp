@@ -14,7 +14,11 @@ Status Connection::openFile(const QString& path)
 {
     close();
     m_path = path;
-    return SqliteDatabase::open(path, &m_db);
+    Result<QSqlDatabase> opened = SqliteDatabase::open(path);
+    if (!opened)
+        return opened.status();
+    m_db = std::move(opened).value();
+    return Status::success();
 }
 
 void Connection::close()

@@ -65,7 +65,7 @@ bool RowWriter::rowStillThere(Key key) const
     return found;
 }
 
-Status RowWriter::write(const Edit& edit, Key* newKey)
+Result<RowWriter::Key> RowWriter::write(const Edit& edit)
 {
     QStringList names;
     QVariantList values;
@@ -73,11 +73,11 @@ Status RowWriter::write(const Edit& edit, Key* newKey)
     std::sort(order.begin(), order.end());
     for (int c : order) {
         const ColumnDef column = columnAt(c);
-        QVariant stored;
-        if (Status status = Values::toStored(column, edit.texts.value(c), &stored); !status)
-            return status;
+        const Result<QVariant> stored = Values::toStored(column, edit.texts.value(c));
+        if (!stored)
+            return stored.status();
         names << SqliteDatabase::quoted(column.name);
-        values << stored;
+        values << *stored;
     }
 
     QSqlQuery query(m_db);
@@ -102,36 +102,35 @@ Status RowWriter::write(const Edit& edit, Key* newKey)
     const bool throughView = !m_target.newKeyQuery.isEmpty();
     if (!edit.isNew && !throughView && query.numRowsAffected() == 0)
         return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone));
-    *newKey = edit.key;
+    Key newKey = edit.key;
     if (edit.isNew) {
-        *newKey = query.lastInsertId().toLongLong();
+        newKey = query.lastInsertId().toLongLong();
         if (throughView) {
             QSqlQuery keyQuery(m_db);
             if (!keyQuery.exec(m_target.newKeyQuery) || !keyQuery.next())
                 return databaseFailure(QStringLiteral("保存失败"), keyQuery);
-            *newKey = keyQuery.value(0).toLongLong();
+            newKey = keyQuery.value(0).toLongLong();
         }
     }
     query.finish();
-    return Status::success();
+    return newKey;
 }
 
-Status RowWriter::store(const QVector<Edit>& rows, QVector<Key>* keys)
+Result<QVector<RowWriter::Key>> RowWriter::store(const QVector<Edit>& rows)
 {
     Transaction transaction(m_db);
     if (Status begun = transaction.begun(); !begun)
         return Status::failure(QStringLiteral("保存失败：%1").arg(begun.description()));
     QVector<Key> written;
     for (const Edit& edit : rows) {
-        Key key = 0;
-        if (Status status = write(edit, &key); !status)
-            return status;
-        written.append(key);
+        const Result<Key> key = write(edit);
+        if (!key)
+            return key.status();
+        written.append(*key);
     }
     if (Status committed = transaction.commit(); !committed)
         return Status::failure(QStringLiteral("保存失败：%1").arg(committed.description()));
-    *keys = written;
-    return Status::success();
+    return written;
 }
 
 Status RowWriter::remove(Key key, const Row* read)
@@ -151,9 +150,8 @@ Status RowWriter::remove(Key key, const Row* read)
 RowWriter::Row RowWriter::storedValues(const QHash<int, QString>& texts, Row read) const
 {
     for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
-        QVariant stored;
-        if (Values::toStored(columnAt(it.key()), it.value(), &stored))
-            read[it.key()] = stored;
+        if (const Result<QVariant> stored = Values::toStored(columnAt(it.key()), it.value()))
+            read[it.key()] = *stored;
     }
     return read;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Writes a bound view's rows back to the table it reads, by key: inserts, updates and deletes,
 // each refused when the row no longer holds what was read.
+#include "Result.h"
 #include "Schema.h"
 #include "Status.h"
 
@@ -28,7 +29,7 @@ public:
     RowWriter(QSqlDatabase& db, const SourceDef& target, const QStringList& columns);
 
     // Stores every row in one transaction, all or nothing; the key of each row afterwards.
-    Status store(const QVector<Edit>& rows, QVector<Key>* keys);
+    Result<QVector<Key>> store(const QVector<Edit>& rows);
     // Deletes a stored row.
     Status remove(Key key, const Row* read);
 
@@ -39,7 +40,7 @@ private:
     ColumnDef columnAt(int column) const;
     QString rowMatch(Key key, const Row* read, QVariantList* values) const;
     bool rowStillThere(Key key) const;
-    Status write(const Edit& edit, Key* key);
+    Result<Key> write(const Edit& edit);
 
     QSqlDatabase& m_db;
     const SourceDef& m_target;

@@ -204,7 +204,7 @@ QString quoted(const QString& name)
     return '[' + name + ']';
 }
 
-Status open(const QString& path, QSqlDatabase* database)
+Result<QSqlDatabase> open(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return Status::failure(QStringLiteral("找不到数据库文件“%1”。请先用 personnel-admin create 在程序所在的文件夹"
@@ -222,8 +222,7 @@ Status open(const QString& path, QSqlDatabase* database)
         dropConnection(db);
         return tables;
     }
-    *database = db;
-    return Status::success();
+    return db;
 }
 
 Status create(const QString& path)

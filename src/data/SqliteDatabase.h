@@ -1,7 +1,7 @@
 #pragma once
 // What is particular to SQLite: opening a file without creating it, recognising foreign files,
 // the pragmas every connection gets, and the DDL of the schema.
-#include "Status.h"
+#include "Result.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -11,7 +11,7 @@ namespace SqliteDatabase {
 
 // Opens an existing database file of ours on a new connection with a unique name.
 // Nothing is created or changed when the file is missing or foreign.
-Status open(const QString& path, QSqlDatabase* database);
+Result<QSqlDatabase> open(const QString& path);
 
 // Creates the file at path with the whole schema, atomically: the file appears complete or not at all.
 Status create(const QString& path);

@@ -3,7 +3,7 @@
 void runSkippingFailures(std::initializer_list<Step> steps)
 {
     for (const Step& step : steps)
-        step();
+        static_cast<void>(step()); // the policy: a failing step is passed over
 }
 
 Status runUntilFailure(std::initializer_list<Step> steps)

@@ -41,31 +41,26 @@ QDate parseDate(const QString& text)
 
 QString dateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
-Status toStored(const ColumnDef& column, const QString& text, QVariant* stored)
+Result<QVariant> toStored(const ColumnDef& column, const QString& text)
 {
-    if (text.isEmpty()) {
-        *stored = QVariant();
-        return Status::success();
-    }
+    if (text.isEmpty())
+        return QVariant();
     switch (column.type) {
     case ColumnType::Text:
-        *stored = text;
-        return Status::success();
+        return QVariant(text);
     case ColumnType::Number: {
         double value = 0;
         if (!parseStrictNumber(text, &value))
             return refused(column, text, QStringLiteral("这不是数字。请只填写数字，例如 1500 或 1500.5。"));
         if (!std::isfinite(value))
             return refused(column, text, QStringLiteral("数值超出了可以保存的范围。"));
-        *stored = value;
-        return Status::success();
+        return QVariant(value);
     }
     case ColumnType::Date: {
         const QDate date = parseDate(text);
         if (!date.isValid())
             return refused(column, text, QStringLiteral("这不是日期。请按 1990-01-01 的形式填写。"));
-        *stored = dateText(date);
-        return Status::success();
+        return QVariant(dateText(date));
     }
     case ColumnType::AutoNumber:
         break;

@@ -1,5 +1,6 @@
 #pragma once
 // Conversion between the text of a box and the value stored in a column.
+#include "Result.h"
 #include "Schema.h"
 
 #include <QDate>
@@ -9,7 +10,7 @@ namespace Values {
 
 // The value a column stores for a box's text; an empty text stores NULL. A text the column
 // cannot take fails with a description naming the column and the text.
-Status toStored(const ColumnDef& column, const QString& text, QVariant* stored);
+Result<QVariant> toStored(const ColumnDef& column, const QString& text);
 
 // The text a box shows for a stored value.
 QString toText(ColumnType type, const QVariant& stored);

@@ -250,8 +250,9 @@ void Form2::forgetDefault(const QString& column)
 
 void Form2::restoreDefaults(const DefaultedColumns& defaulted)
 {
+    // The row took these values a moment ago; a row that has gone meanwhile has nothing to restore.
     for (auto it = defaulted.constBegin(); it != defaulted.constEnd(); ++it)
-        Adodc1->setCurrentText(it.key(), it->value);
+        static_cast<void>(Adodc1->setCurrentText(it.key(), it->value));
     m_defaulted = defaulted;
 }
 
@@ -259,8 +260,8 @@ void Form2::revertDefaults()
 {
     const auto defaulted = std::exchange(m_defaulted, {});
     for (auto it = defaulted.constBegin(); it != defaulted.constEnd(); ++it) {
-        if (it->replaced)
-            Adodc1->setCurrentText(it.key(), *it->replaced);
+        if (it->replaced) // what the row held before the default, so it takes it back
+            static_cast<void>(Adodc1->setCurrentText(it.key(), *it->replaced));
         else
             Adodc1->revertCurrent(it.key());
     }
@@ -280,6 +281,6 @@ bool Form2::startNewRow()
 // A failure without description was already explained by the check that refused the move.
 void Form2::reportStoreFailure(const Status& status)
 {
-    if (!status.ok() && !status.description().isEmpty())
+    if (!status.ok() && !status.isCancelled())
         Messages::inform(this, status.description(), kCheckTitle);
 }

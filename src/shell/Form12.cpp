@@ -100,14 +100,13 @@ void Form12::onFormDblClick() { Messages::inform(this, QStringLiteral("hello"));
 
 void Form12::onCommand1Clicked()
 {
-    LoginResult result = LoginResult::NoSuchUser;
-    const Status checked = checkLogin(ConnectionStrings::kDirect, Text1->text(), Text2->text(), &result);
+    const Result<LoginResult> checked = checkLogin(ConnectionStrings::kDirect, Text1->text(), Text2->text());
     if (!checked) {
         Messages::inform(this, checked.description());
         Program::end(1);
         return;
     }
-    switch (result) {
+    switch (*checked) {
     case LoginResult::NoSuchUser:
         Messages::inform(this, QStringLiteral("查无此人"), kLoginTitle);
         return;

@@ -45,6 +45,8 @@ void ColumnBinding::controlChanged()
     if (m_loading || !m_view || !m_view->hasCurrentRow())
         return;
     const QString text = m_read();
+    // A column that takes no typing (a key, a view that is only read) keeps the view as it was:
+    // the box is no place to explain that on every key press.
     if (text != m_view->currentText(m_column))
-        m_view->setCurrentText(m_column, text);
+        static_cast<void>(m_view->setCurrentText(m_column, text));
 }

@@ -5,7 +5,7 @@
 
 void reportViewFailure(BoundView* view, const Status& status, QWidget* parent)
 {
-    if (status.ok() || status.description().isEmpty())
+    if (status.ok() || status.isCancelled())
         return;
     if (view && view->hasErrorListeners())
         view->announceError(status.description());

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void writerRefusesARowThatNoLongerHoldsWhatWasRead();
 
     void transactionRollsBackUnlessCommitted();
+    void resultsAndCancelledStatus();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -156,27 +157,24 @@ void TestBoundViewParts::writerStoresAllOrNothing()
     const SourceDef& gz = *Schema::source("gz");
     const QStringList columns = { "编号", "员工编号", "底薪" };
     RowWriter writer(m_connection->database(), gz, columns);
-    QVector<RowWriter::Key> keys;
-    QVERIFY(writer.store({ { .key = -1, .isNew = true, .texts = { { 1, "A1" }, { 2, "100" } } },
-                           { .key = -2, .isNew = true, .texts = { { 1, "A2" } } } },
-                         &keys)
-                .ok());
+    const Result<QVector<RowWriter::Key>> stored = writer.store(
+        { { .key = -1, .isNew = true, .texts = { { 1, "A1" }, { 2, "100" } } },
+          { .key = -2, .isNew = true, .texts = { { 1, "A2" } } } });
+    QVERIFY(stored.ok());
+    const QVector<RowWriter::Key> keys = *stored;
     QCOMPARE(keys.size(), 2);
     QCOMPARE(m_db->scalar("SELECT 底薪 FROM gz WHERE 编号 = ?", { keys.at(0) }).toDouble(), 100.0);
     QCOMPARE(m_db->scalar("SELECT 员工编号 FROM gz WHERE 编号 = ?", { keys.at(1) }).toString(), QString("A2"));
 
-    QVector<RowWriter::Key> none;
-    const Status refused = writer.store({ { .key = keys.at(0), .texts = { { 2, "200" } } },
-                                          { .key = -3, .isNew = true, .texts = { { 2, "很多" } } } },
-                                        &none);
+    const Result<QVector<RowWriter::Key>> refused = writer.store(
+        { { .key = keys.at(0), .texts = { { 2, "200" } } }, { .key = -3, .isNew = true, .texts = { { 2, "很多" } } } });
     QVERIFY(!refused.ok());
     QVERIFY(refused.description().contains("底薪"));
-    QVERIFY(none.isEmpty());
     QCOMPARE(m_db->scalar("SELECT 底薪 FROM gz WHERE 编号 = ?", { keys.at(0) }).toDouble(), 100.0);
     QCOMPARE(m_db->scalar("SELECT count(*) FROM gz").toInt(), 2);
 
-    const RowWriter::Row stored = writer.storedValues({ { 2, "1500.50" }, { 1, "B1" } }, RowWriter::Row(3));
-    QCOMPARE(stored, (RowWriter::Row { QVariant(), "B1", 1500.5 }));
+    const RowWriter::Row values = writer.storedValues({ { 2, "1500.50" }, { 1, "B1" } }, RowWriter::Row(3));
+    QCOMPARE(values, (RowWriter::Row { QVariant(), "B1", 1500.5 }));
 }
 
 void TestBoundViewParts::writerRefusesARowThatNoLongerHoldsWhatWasRead()
@@ -188,8 +186,7 @@ void TestBoundViewParts::writerRefusesARowThatNoLongerHoldsWhatWasRead()
     const RowWriter::Row read = { "A1", "张三" };
     // The same rowid now names another employee.
     m_db->exec("UPDATE mang SET 员工编号 = 'B2', 姓名 = '李四'");
-    QVector<RowWriter::Key> keys;
-    const Status stored = writer.store({ { .key = rowid, .texts = { { 1, "改名" } }, .read = &read } }, &keys);
+    const Result<QVector<RowWriter::Key>> stored = writer.store({ { .key = rowid, .texts = { { 1, "改名" } }, .read = &read } });
     QVERIFY(!stored.ok());
     QVERIFY(stored.description().contains("已被删除"));
     QVERIFY(!writer.remove(rowid, &read).ok());
@@ -222,6 +219,27 @@ void TestBoundViewParts::transactionRollsBackUnlessCommitted()
         QVERIFY(!inner.begun().ok());
         QVERIFY(!inner.commit().ok());
     }
+}
+
+void TestBoundViewParts::resultsAndCancelledStatus()
+{
+    QVERIFY(!Status::cancelled().ok());
+    QVERIFY(Status::cancelled().isCancelled());
+    QVERIFY(Status::cancelled().description().isEmpty());
+    QVERIFY(Status::failure(QString()).isCancelled());
+    QVERIFY(!Status::failure("坏了").isCancelled());
+    QVERIFY(!Status::success().isCancelled());
+
+    const Result<int> value = 7;
+    QVERIFY(value.ok());
+    QCOMPARE(*value, 7);
+    QVERIFY(value.status().ok());
+    const Result<int> failed = Status::failure("坏了");
+    QVERIFY(!failed.ok());
+    QCOMPARE(failed.description(), QString("坏了"));
+    QCOMPARE(failed.valueOr(3), 3);
+    const Result<int> cancelled = Status::cancelled();
+    QVERIFY(cancelled.status().isCancelled());
 }
 
 QTEST_GUILESS_MAIN(TestBoundViewParts)

@@ -40,16 +40,15 @@ void TestValues::toStored()
     QFETCH(QString, text);
     QFETCH(QVariant, stored);
     const ColumnDef column { "出生日期", type };
-    QVariant actual;
-    const Status status = Values::toStored(column, text, &actual);
+    const Result<QVariant> actual = Values::toStored(column, text);
     if (!stored.isValid() && !text.isEmpty()) {
-        QVERIFY(!status.ok());
-        QVERIFY(status.description().contains("出生日期"));
-        QVERIFY(status.description().contains(text));
+        QVERIFY(!actual.ok());
+        QVERIFY(actual.description().contains("出生日期"));
+        QVERIFY(actual.description().contains(text));
         return;
     }
-    QVERIFY2(status.ok(), qPrintable(status.description()));
-    QCOMPARE(actual, stored);
+    QVERIFY2(actual.ok(), qPrintable(actual.description()));
+    QCOMPARE(*actual, stored);
 }
 
 void TestValues::gbk_data()

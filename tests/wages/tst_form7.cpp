@@ -61,7 +61,8 @@ void TestForm7::cleanup()
 
 Form7* TestForm7::openOn(const QString& employeeNo)
 {
-    Form7::showOnEmployee(employeeNo);
+    // The tests look at what the screen shows, refusals included.
+    static_cast<void>(Form7::showOnEmployee(employeeNo));
     m_form = ScreenRegistry::find<Form7>();
     return m_form;
 }
