@@ -142,23 +142,27 @@ void TestSchema::createNeverOverwrites()
 
 void TestSchema::openRefusesForeignFiles_data()
 {
+    QTest::addColumn<QString>("fixture"); // a file beside this test whose bytes are the content
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
-    QFile jet(QStringLiteral(SHARED_FIXTURES "/jet/DateTestDatabase.mdb"));
-    QByteArray jetBytes;
-    if (jet.open(QIODevice::ReadOnly))
-        jetBytes = jet.readAll();
-    else
-        jetBytes = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20);
-    QTest::newRow("old Access file") << jetBytes << "Access";
-    QTest::newRow("text file") << QByteArray("just some text\n") << "不是本程序的数据库文件";
-    QTest::newRow("empty file") << QByteArray() << "不是本程序的数据库文件";
+    QTest::newRow("old Access file") << "jet/DateTestDatabase.mdb" << QByteArray() << "Access";
+    QTest::newRow("text file") << "" << QByteArray("just some text\n") << "不是本程序的数据库文件";
+    QTest::newRow("empty file") << "" << QByteArray() << "不是本程序的数据库文件";
 }
 
 void TestSchema::openRefusesForeignFiles()
 {
+    QFETCH(QString, fixture);
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
+    if (!fixture.isEmpty()) {
+        const QString found = QFINDTESTDATA(fixture);
+        QVERIFY2(!found.isEmpty(), qPrintable("missing test data: tests/data/" + fixture));
+        QFile source(found);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        content = source.readAll();
+        QVERIFY(content.contains("Standard Jet DB"));
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath("mang.mdb");
     QFile file(path);
