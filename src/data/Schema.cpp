@@ -6,7 +6,7 @@ namespace {
 
 using T = ColumnType;
 
-QList<ColumnDef> employeeColumns()
+QList<ColumnDef> employeeColumnDefs()
 {
     return {
         { "员工编号", T::Text },
@@ -28,27 +28,9 @@ QList<ColumnDef> employeeColumns()
     };
 }
 
-QList<SourceDef> makeSources()
+QList<ColumnDef> wageColumnDefs()
 {
-    const QList<ColumnDef> training = {
-        { "起始日期", T::Text },
-        { "终止日期", T::Text },
-        { "培训地点", T::Text },
-        { "培训内容", T::Text },
-        { "费用方式", T::Text },
-        { "费用金额", T::Text },
-    };
-    QList<ColumnDef> zgjl = { { "id", T::AutoNumber }, { "员工编号", T::Text } };
-    zgjl += training;
-
-    QList<ColumnDef> zgjlcj = { { "id", T::AutoNumber }, { "员工编号", T::Text } };
-    for (const ColumnDef& c : employeeColumns().mid(1))
-        if (c.name != "备注" && c.name != "身份证号" && c.name != "家庭住址" && c.name != "家庭电话"
-            && c.name != "手机" && c.name != "e_mile")
-            zgjlcj.append(c);
-    zgjlcj += training;
-
-    const QList<ColumnDef> gz = {
+    return {
         { "编号", T::AutoNumber },
         { "员工编号", T::Text },
         { "补贴", T::Number },
@@ -64,21 +46,54 @@ QList<SourceDef> makeSources()
         { "稅前小计", T::Number },
         { "实发工资", T::Number },
     };
+}
+
+const int kWageGridColumns = 12; // 编号 to 计发时间
+
+QStringList namesOf(const QList<ColumnDef>& columns)
+{
+    QStringList names;
+    for (const ColumnDef& c : columns)
+        names << c.name;
+    return names;
+}
+
+QList<SourceDef> makeSources()
+{
+    const QList<ColumnDef> training = {
+        { "起始日期", T::Text },
+        { "终止日期", T::Text },
+        { "培训地点", T::Text },
+        { "培训内容", T::Text },
+        { "费用方式", T::Text },
+        { "费用金额", T::Text },
+    };
+    QList<ColumnDef> zgjl = { { "id", T::AutoNumber }, { "员工编号", T::Text } };
+    zgjl += training;
+
+    // The training query shows the employee's work columns, not the personal ones.
+    const QStringList personal = { "备注", "身份证号", "家庭住址", "家庭电话", "手机", "e_mile" };
+    QList<ColumnDef> zgjlcj = { { "id", T::AutoNumber }, { "员工编号", T::Text } };
+    for (const ColumnDef& c : employeeColumnDefs().mid(1))
+        if (!personal.contains(c.name))
+            zgjlcj.append(c);
+    zgjlcj += training;
+
+    const QList<ColumnDef> gz = wageColumnDefs();
     QList<ColumnDef> gztj = gz;
-    for (const ColumnDef& c : employeeColumns().mid(1))
-        gztj.append(c);
+    gztj += employeeColumnDefs().mid(1);
 
     const QString zgjlKey = "SELECT seq FROM sqlite_sequence WHERE name = 'zgjl'";
     return {
-        { "mang", employeeColumns(), "rowid", {}, true },
-        { "zgjl", zgjl, "id", {}, true },
-        { "gz", gz, "编号", {}, true },
-        { "dep", { { "部门名称", T::Text } }, "rowid", {}, true },
-        { "func", { { "岗位名称", T::Text } }, "rowid", {}, true },
-        { "user", { { "user", T::Text }, { "pass", T::Text, true } }, "rowid", {}, true },
-        { "query", employeeColumns(), "rowid", {}, true },
-        { "zgjlcj", zgjlcj, "id", zgjlKey, true },
-        { "gztj", gztj, "编号", {}, false },
+        { .name = "mang", .columns = employeeColumnDefs(), .keyColumn = "rowid" },
+        { .name = "zgjl", .columns = zgjl, .keyColumn = "id" },
+        { .name = "gz", .columns = gz, .keyColumn = "编号" },
+        { .name = "dep", .columns = { { "部门名称", T::Text } }, .keyColumn = "rowid" },
+        { .name = "func", .columns = { { "岗位名称", T::Text } }, .keyColumn = "rowid" },
+        { .name = "user", .columns = { { "user", T::Text }, { .name = "pass", .type = T::Text, .caseSensitive = true } }, .keyColumn = "rowid" },
+        { .name = "query", .columns = employeeColumnDefs(), .keyColumn = "rowid" },
+        { .name = "zgjlcj", .columns = zgjlcj, .keyColumn = "id", .newKeyQuery = zgjlKey },
+        { .name = "gztj", .columns = gztj, .keyColumn = "编号", .writable = false },
     };
 }
 
@@ -109,6 +124,18 @@ const SourceDef* source(const QString& name)
         if (s.name.compare(bare, Qt::CaseInsensitive) == 0)
             return &s;
     return nullptr;
+}
+
+const QStringList& employeeColumns()
+{
+    static const QStringList names = namesOf(employeeColumnDefs());
+    return names;
+}
+
+const QStringList& wageGridColumns()
+{
+    static const QStringList names = namesOf(wageColumnDefs().mid(0, kWageGridColumns));
+    return names;
 }
 
 QStringList requiredTables() { return { "mang", "zgjl", "gz", "dep", "func", "user", "query" }; }

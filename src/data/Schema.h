@@ -21,10 +21,10 @@ struct ColumnDef {
 
 // A table or stored query as the program reads and writes it.
 struct SourceDef {
-    QString name;
-    QList<ColumnDef> columns;
-    QString keyColumn; // the expression naming a row for writes (rowid, id, 编号)
-    QString newKeyQuery; // reads the key of the row just inserted, in the same transaction; empty: lastInsertId
+    QString name {};
+    QList<ColumnDef> columns {};
+    QString keyColumn {}; // the expression naming a row for writes (rowid, id, 编号)
+    QString newKeyQuery {}; // reads the key of the row just inserted, in the same transaction; empty: lastInsertId
     bool writable = true;
 
     const ColumnDef* column(const QString& name) const;
@@ -36,6 +36,11 @@ namespace Schema {
 const QList<SourceDef>& sources();
 // The definition of a table or stored query by name (letter case ignored), or nullptr.
 const SourceDef* source(const QString& name);
+
+// The sixteen employee columns of mang and query, in table order.
+const QStringList& employeeColumns();
+// The twelve wage columns the wage records grid reads, from 编号 to 计发时间, in table order.
+const QStringList& wageGridColumns();
 
 // Tables that a database file of ours must hold.
 QStringList requiredTables();

@@ -6,6 +6,7 @@
 #include "DataGrid.h"
 #include "Fonts.h"
 #include "Form2.h"
+#include "Schema.h"
 #include "ScreenEvents.h"
 #include "ScreenRegistry.h"
 #include "Steps.h"
@@ -32,13 +33,7 @@ Form1::Form1()
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setFont(songFont(10.5, true));
     DataGrid1 = new DataGrid(QStringLiteral("DataGrid1"), this);
-    DataGrid1->bind(Adodc1,
-        { QStringLiteral("员工编号"), QStringLiteral("姓名"), QStringLiteral("性别"),
-            QStringLiteral("所在部门"), QStringLiteral("岗位名称"), QStringLiteral("最高学历"),
-            QStringLiteral("所学专业"), QStringLiteral("毕业学校"), QStringLiteral("备注"),
-            QStringLiteral("身份证号"), QStringLiteral("家庭住址"), QStringLiteral("家庭电话"),
-            QStringLiteral("手机"), QStringLiteral("e_mile"), QStringLiteral("出生日期"),
-            QStringLiteral("到岗时间") });
+    DataGrid1->bind(Adodc1, Schema::employeeColumns());
     // Changes go through the record form and its checks, never through the cells.
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setAccessibleName(Label3->text());

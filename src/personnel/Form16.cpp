@@ -2,6 +2,7 @@
 #include "Form16.h"
 
 #include "Form7.h"
+#include "Schema.h"
 #include "ScreenRegistry.h"
 #include "Steps.h"
 
@@ -14,12 +15,7 @@ EmployeePickerDesign form16Design(void (*choose)(const QString&))
     design.caption = QStringLiteral("Form16");
     design.widthTwips = 7770;
     design.heightTwips = 5955;
-    design.gridColumns = { QStringLiteral("员工编号"), QStringLiteral("姓名"), QStringLiteral("性别"),
-        QStringLiteral("所在部门"), QStringLiteral("岗位名称"), QStringLiteral("最高学历"),
-        QStringLiteral("所学专业"), QStringLiteral("毕业学校"), QStringLiteral("备注"),
-        QStringLiteral("身份证号"), QStringLiteral("家庭住址"), QStringLiteral("家庭电话"),
-        QStringLiteral("手机"), QStringLiteral("e_mile"), QStringLiteral("出生日期"),
-        QStringLiteral("到岗时间") };
+    design.gridColumns = Schema::employeeColumns();
     design.navigationBarVisible = true;
     design.choose = choose;
     return design;

@@ -7,6 +7,7 @@
 #include "Frames.h"
 #include "Messages.h"
 #include "NavigationBar.h"
+#include "Schema.h"
 #include "ScreenRegistry.h"
 #include "Steps.h"
 #include "TextBox.h"
@@ -44,11 +45,7 @@ void reportFailure(QWidget* parent, const Status& status)
 
 const QStringList& frmgz::columnNames()
 {
-    static const QStringList names = { QStringLiteral("编号"), QStringLiteral("员工编号"),
-        QStringLiteral("补贴"), QStringLiteral("底薪"), QStringLiteral("房贴"), QStringLiteral("加班费"),
-        QStringLiteral("奖金"), QStringLiteral("住房公积金"), QStringLiteral("养老金"),
-        QStringLiteral("医疗保险"), QStringLiteral("所得税"), QStringLiteral("计发时间") };
-    return names;
+    return Schema::wageGridColumns();
 }
 
 frmgz::frmgz(QWidget* parent)
@@ -65,9 +62,7 @@ frmgz::frmgz(QWidget* parent)
 
     datPrimaryRS = new BoundView(ConnectionStrings::kWageGrid, this);
     datPrimaryRS->setObjectName(QStringLiteral("datPrimaryRS"));
-    datPrimaryRS->setRecordSource(QStringLiteral(
-        "select 编号,员工编号,补贴,底薪,房贴,加班费,奖金,住房公积金,养老金,医疗保险,所得税,计发时间 from "
-        "gz"));
+    datPrimaryRS->setRecordSource(QStringLiteral("select %1 from gz").arg(columnNames().join(',')));
     Adodc3 = new BoundView(ConnectionStrings::kBoundView, this);
     Adodc3->setObjectName(QStringLiteral("Adodc3"));
     Adodc3->setRecordSource(QStringLiteral("mang"));

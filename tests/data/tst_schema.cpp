@@ -15,6 +15,7 @@ class TestSchema : public QObject {
 private Q_SLOTS:
     void columnsInOrder_data();
     void columnsInOrder();
+    void namedColumnListsAreTheTables();
     void trainingInsertThroughStoredQueryShowsEmployee();
     void wageKeysAreAssigned();
     void subtotalNameNeedsU7A05();
@@ -58,6 +59,22 @@ void TestSchema::columnsInOrder()
     for (const QVariantList& row : db.rows("SELECT name FROM pragma_table_info(?)", { QString(source).remove('[').remove(']') }))
         actual << row.first().toString();
     QCOMPARE(actual, columns);
+}
+
+void TestSchema::namedColumnListsAreTheTables()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    const auto namesOf = [&db](const char* table) {
+        QStringList names;
+        for (const QVariantList& row : db.rows("SELECT name FROM pragma_table_info(?)", { table }))
+            names << row.first().toString();
+        return names;
+    };
+    QCOMPARE(Schema::employeeColumns(), namesOf("mang"));
+    QCOMPARE(Schema::employeeColumns(), namesOf("query"));
+    QCOMPARE(Schema::wageGridColumns(), namesOf("gz").mid(0, 12));
+    QCOMPARE(Schema::wageGridColumns().last(), QString("计发时间"));
 }
 
 void TestSchema::trainingInsertThroughStoredQueryShowsEmployee()
