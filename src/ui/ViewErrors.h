@@ -6,5 +6,5 @@ class BoundView;
 class QWidget;
 
 // A screen listening to the view's errors gets the description; otherwise it is shown.
-// A failure without description was already explained to the user.
+// A cancelled failure was already explained to the user.
 void reportViewFailure(BoundView* view, const Status& status, QWidget* parent);
