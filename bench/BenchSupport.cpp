@@ -49,12 +49,12 @@ Memory memoryNow()
 
 namespace {
 
-    QString cliLiteral(const QVariant& value)
-    {
-        QString text = value.toString();
-        text.replace('\'', "''");
-        return '\'' + text + '\'';
-    }
+QString cliLiteral(const QVariant& value)
+{
+    QString text = value.toString();
+    text.replace('\'', "''");
+    return '\'' + text + '\'';
+}
 
 } // namespace
 
@@ -131,8 +131,7 @@ std::optional<ScreenSetup> setUpScreens(const char* program, QStringList argumen
         return std::nullopt;
     }
     setup.folder = std::make_unique<QTemporaryDir>();
-    if (!QFile::link(setup.file, setup.folder->filePath("mang.mdb"))
-        || !QDir::setCurrent(setup.folder->path())) {
+    if (!QFile::link(setup.file, setup.folder->filePath("mang.mdb")) || !QDir::setCurrent(setup.folder->path())) {
         std::fprintf(stderr, "%s: cannot use %s as mang.mdb\n", program, qPrintable(setup.file));
         return std::nullopt;
     }
@@ -158,9 +157,8 @@ QString middleEmployee(const QString& file, const QString& table)
     if (!connection.openFile(file))
         return {};
     QSqlQuery query(connection.database());
-    query.exec(
-        QStringLiteral("SELECT 员工编号 FROM %1 ORDER BY rowid LIMIT 1 OFFSET (SELECT count(*) / 2 FROM %1)")
-            .arg(table));
+    query.exec(QStringLiteral("SELECT 员工编号 FROM %1 ORDER BY rowid LIMIT 1 OFFSET (SELECT count(*) / 2 FROM %1)")
+                   .arg(table));
     return query.next() ? query.value(0).toString() : QString();
 }
 

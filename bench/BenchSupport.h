@@ -33,12 +33,11 @@ struct CliRun {
 // stand for its ? marks in order. Asking for the peak makes the shell report its VmHWM at the
 // end, which costs a process more, so timed runs go without. (The children's figure of
 // getrusage would be no use: a forked child starts out counting this whole process.)
-CliRun runCli(const QString& file, const QString& source, const QVariantList& parameters = {},
-    bool measurePeak = false);
+CliRun runCli(
+    const QString& file, const QString& source, const QVariantList& parameters = {}, bool measurePeak = false);
 // One shell run to warm the file cache for both sides alike, which also gives the shell's
 // peak memory, then the median time of runs more.
-CliRun cliBaseline(
-    const QString& file, const QString& source, const QVariantList& parameters = {}, int runs = 1);
+CliRun cliBaseline(const QString& file, const QString& source, const QVariantList& parameters = {}, int runs = 1);
 
 // The command line FILE [--employee NUMBER] of a screen benchmark, with FILE linked as mang.mdb
 // into a temporary folder made the working directory, where the screens open it.

@@ -92,8 +92,7 @@ int main(int argc, char** argv)
     }
     Bench::note(QStringLiteral("%1 on %2%3; baseline: sqlite3 shell printing every row to /dev/null")
                     .arg(source, file,
-                        parameters.isEmpty() ? QString()
-                                             : " with " + QVariant(parameters).toStringList().join(", ")));
+                        parameters.isEmpty() ? QString() : " with " + QVariant(parameters).toStringList().join(", ")));
 
     // Without a view, once to load the driver before memory is measured and once as the
     // writer's baseline.
@@ -101,8 +100,7 @@ int main(int argc, char** argv)
     timedWrite(file, *table, &error);
     const double writeAlone = timedWrite(file, *table, &error);
     if (writeAlone < 0) {
-        std::fprintf(
-            stderr, "bench-boundview: cannot write %s: %s\n", qPrintable(table->name), qPrintable(error));
+        std::fprintf(stderr, "bench-boundview: cannot write %s: %s\n", qPrintable(table->name), qPrintable(error));
         return 2;
     }
     const Bench::CliRun cli = Bench::cliBaseline(file, source, parameters);

@@ -10,8 +10,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -57,8 +57,8 @@ const QStringList kPosts
     = QStringLiteral("主任 副主任 科长 副科长 科员 办事员 会计 出纳 技术员 工程师 高级工程师 文员 档案管理员 司机")
           .split(' ');
 // Weighted towards the degrees a public institution mostly employs.
-const QStringList kEducation = QStringLiteral("小学 初中 高中 高中 大专 大专 大专 本科 本科 本科 本科 本科 硕士 硕士 博士 博士后")
-                                   .split(' ');
+const QStringList kEducation
+    = QStringLiteral("小学 初中 高中 高中 大专 大专 大专 本科 本科 本科 本科 本科 硕士 硕士 博士 博士后").split(' ');
 const QStringList kSubjects = QStringLiteral("汉语言文学 会计学 计算机科学与技术 法学 行政管理 经济学 "
                                              "英语 数学 机械工程 土木工程 公共事业管理 档案学 新闻学 临床医学")
                                   .split(' ');
@@ -66,12 +66,16 @@ const QStringList kSchools = QStringLiteral("北京大学 清华大学 武汉大
                                             "吉林大学 华中科技大学 湖北大学 江汉大学 本市第一中学 市职业技术学院 "
                                             "省广播电视大学")
                                  .split(' ');
-const QStringList kCities = QStringLiteral("武汉市 北京市 上海市 广州市 成都市 南京市 长沙市 西安市 郑州市 杭州市").split(' ');
+const QStringList kCities
+    = QStringLiteral("武汉市 北京市 上海市 广州市 成都市 南京市 长沙市 西安市 郑州市 杭州市").split(' ');
 const QStringList kAreaCodes = QStringLiteral("027 010 021 020 028 025 0731 029 0371 0571").split(' ');
-const QStringList kIdAreas = QStringLiteral("420102 110101 310101 440103 510104 320102 430102 610102 410102 330102").split(' ');
+const QStringList kIdAreas
+    = QStringLiteral("420102 110101 310101 440103 510104 320102 430102 610102 410102 330102").split(' ');
 const QStringList kDistricts = QStringLiteral("东区 西区 南区 北区 新城区 高新区 开发区 老城区").split(' ');
-const QStringList kRoads = QStringLiteral("解放路 中山路 人民路 建设路 和平路 光明路 友谊大道 珞喻路 长江路 黄河路").split(' ');
-const QStringList kMobilePrefixes = QStringLiteral("130 131 132 135 136 137 138 139 150 151 152 158 159 186 187 188").split(' ');
+const QStringList kRoads
+    = QStringLiteral("解放路 中山路 人民路 建设路 和平路 光明路 友谊大道 珞喻路 长江路 黄河路").split(' ');
+const QStringList kMobilePrefixes
+    = QStringLiteral("130 131 132 135 136 137 138 139 150 151 152 158 159 186 187 188").split(' ');
 const QStringList kRemarks = QStringLiteral("无;优秀共产党员;借调至上级单位;2019年度先进工作者;产假中;"
                                             "兼任工会委员\n负责本科室安全工作;返聘")
                                  .split(';');
@@ -88,10 +92,7 @@ struct Options {
     int training = 0;
 };
 
-void fail(const QString& message)
-{
-    std::fprintf(stderr, "bench-generate: %s\n", message.toUtf8().constData());
-}
+void fail(const QString& message) { std::fprintf(stderr, "bench-generate: %s\n", message.toUtf8().constData()); }
 
 bool parse(const QStringList& arguments, Options* options)
 {
@@ -193,7 +194,8 @@ private:
             quoted << SqliteDatabase::quoted(c);
             marks << "?";
         }
-        if (!query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, quoted.join(','), marks.join(','))))
+        if (!query.prepare(
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, quoted.join(','), marks.join(','))))
             return failed("prepare " + table, query.lastError().text());
         return true;
     }
@@ -222,8 +224,8 @@ private:
     bool employees()
     {
         QSqlQuery query(m_db);
-        const QStringList columns = { "员工编号", "姓名", "性别", "所在部门", "岗位名称", "最高学历", "所学专业", "毕业学校",
-                                      "备注", "身份证号", "家庭住址", "家庭电话", "手机", "e_mile", "出生日期", "到岗时间" };
+        const QStringList columns = { "员工编号", "姓名", "性别", "所在部门", "岗位名称", "最高学历", "所学专业",
+            "毕业学校", "备注", "身份证号", "家庭住址", "家庭电话", "手机", "e_mile", "出生日期", "到岗时间" };
         if (!prepare(query, "mang", columns))
             return false;
         const QDate today(2026, 5, 1);
@@ -238,7 +240,8 @@ private:
             const QDate hired = randomDate(r, std::max(birth.addYears(18), QDate(1985, 7, 1)), today);
             const int city = r.between(0, int(kCities.size()) - 1);
             const QString id17 = kIdAreas.at(city) + birth.toString("yyyyMMdd")
-                + QStringLiteral("%1").arg(r.between(0, 49) * 20 + (male ? 1 : 0) + r.between(0, 4) * 2, 3, 10, QLatin1Char('0'));
+                + QStringLiteral("%1").arg(
+                    r.between(0, 49) * 20 + (male ? 1 : 0) + r.between(0, 4) * 2, 3, 10, QLatin1Char('0'));
             const QString number = employeeNumber(i);
             const QString education = r.pick(kEducation);
             const bool studied = education != "小学" && education != "初中" && education != "高中";
@@ -254,7 +257,8 @@ private:
                 r.chance(20) ? QVariant(r.pick(kRemarks)) : QVariant(),
                 id17 + idCheckDigit(id17),
                 kCities.at(city) + r.pick(kDistricts) + r.pick(kRoads) + QString::number(r.between(1, 999)) + "号",
-                r.chance(60) ? QVariant(kAreaCodes.at(city) + "-" + QString::number(r.between(2000'0000, 8999'9999))) : QVariant(),
+                r.chance(60) ? QVariant(kAreaCodes.at(city) + "-" + QString::number(r.between(2000'0000, 8999'9999)))
+                             : QVariant(),
                 r.pick(kMobilePrefixes) + QStringLiteral("%1").arg(r.between(0, 9999'9999), 8, 10, QLatin1Char('0')),
                 number.toLower() + "@unit.gov.cn",
                 date(birth),
@@ -270,8 +274,8 @@ private:
     bool wages()
     {
         QSqlQuery query(m_db);
-        const QStringList columns = { "员工编号", "补贴", "底薪", "房贴", "加班费", "奖金", "住房公积金",
-                                      "养老金", "医疗保险", "所得税", "计发时间", "稅前小计", "实发工资" };
+        const QStringList columns = { "员工编号", "补贴", "底薪", "房贴", "加班费", "奖金", "住房公积金", "养老金",
+            "医疗保险", "所得税", "计发时间", "稅前小计", "实发工资" };
         if (!prepare(query, "gz", columns))
             return false;
         QVector<double> baseOf(m_options.employees);
@@ -293,7 +297,7 @@ private:
             const double subtotal = money(base + allowance + housing + overtime + bonus - fund - pension - medical);
             const double tax = incomeTax(subtotal);
             const QVariantList values = { employeeNumber(employee), allowance, base, housing, overtime, bonus, fund,
-                                          pension, medical, tax, month, subtotal, money(subtotal - tax) };
+                pension, medical, tax, month, subtotal, money(subtotal - tax) };
             if (!insert(query, values, "gz"))
                 return false;
         }
@@ -303,19 +307,16 @@ private:
     bool training()
     {
         QSqlQuery query(m_db);
-        if (!prepare(query, "zgjl", { "员工编号", "起始日期", "终止日期", "培训地点", "培训内容", "费用方式", "费用金额" }))
+        if (!prepare(
+                query, "zgjl", { "员工编号", "起始日期", "终止日期", "培训地点", "培训内容", "费用方式", "费用金额" }))
             return false;
         for (int i = 0; i < m_options.training; ++i) {
             Random& r = m_random;
             const QDate start = randomDate(r, QDate(2010, 1, 1), QDate(2026, 4, 30));
             const QString mode = r.pick(kCostModes);
-            const QVariantList values = { employeeNumber(int(r.next() % quint64(m_options.employees))),
-                                          date(start),
-                                          date(start.addDays(r.between(0, 29))),
-                                          r.pick(kPlaces),
-                                          r.pick(kCourses),
-                                          mode,
-                                          mode == "免费" ? "0" : QString::number(r.between(2, 80) * 50) };
+            const QVariantList values = { employeeNumber(int(r.next() % quint64(m_options.employees))), date(start),
+                date(start.addDays(r.between(0, 29))), r.pick(kPlaces), r.pick(kCourses), mode,
+                mode == "免费" ? "0" : QString::number(r.between(2, 80) * 50) };
             if (!insert(query, values, "zgjl"))
                 return false;
         }
@@ -353,7 +354,7 @@ int main(int argc, char** argv)
     if (!generator.run())
         return 2;
     std::printf("generated %s: %d employees, %d wage rows, %d training rows in %.1f s\n",
-                options.file.toUtf8().constData(), options.employees, options.wages, options.training,
-                timer.elapsed() / 1000.0);
+        options.file.toUtf8().constData(), options.employees, options.wages, options.training,
+        timer.elapsed() / 1000.0);
     return 0;
 }

@@ -57,13 +57,11 @@ int main(int argc, char** argv)
 {
     Bench::useOffscreenByDefault();
     QApplication app(argc, argv);
-    std::optional<Bench::ScreenSetup> setup
-        = Bench::setUpScreens("bench-employee-screens", app.arguments().mid(1));
+    std::optional<Bench::ScreenSetup> setup = Bench::setUpScreens("bench-employee-screens", app.arguments().mid(1));
     if (!setup)
         return 1;
-    const QString employee = setup->employee.isEmpty()
-        ? Bench::middleEmployee(setup->file, QStringLiteral("mang"))
-        : setup->employee;
+    const QString employee
+        = setup->employee.isEmpty() ? Bench::middleEmployee(setup->file, QStringLiteral("mang")) : setup->employee;
     bool failed = false;
     Messages::setResponder(Bench::failOnMessage(&failed));
 
@@ -74,12 +72,10 @@ int main(int argc, char** argv)
     const int employees = Bench::warmUp(all);
 
     const double listMs = median<Form1>([] { Form1::showForModify(); },
-        [](Form1* list) {
-            return list->findChild<DataGrid*>(QStringLiteral("DataGrid1"))->model()->rowCount() > 0;
-        },
+        [](Form1* list) { return list->findChild<DataGrid*>(QStringLiteral("DataGrid1"))->model()->rowCount() > 0; },
         &failed);
-    const double formMs = median<Form2>([] { ScreenRegistry::show<Form2>(); },
-        [](Form2* form) { return !numberIn(form).isEmpty(); }, &failed);
+    const double formMs = median<Form2>(
+        [] { ScreenRegistry::show<Form2>(); }, [](Form2* form) { return !numberIn(form).isEmpty(); }, &failed);
     const double formOnOneMs = median<Form2>([&employee] { Form2::showOnEmployee(employee); },
         [&employee](Form2* form) { return numberIn(form) == employee; }, &failed);
     const double detailMs = median<Form8>([&employee] { Form8::showOnEmployee(employee); },

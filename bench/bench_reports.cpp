@@ -149,8 +149,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.size() != 3) {
-        std::fprintf(
-            stderr, "usage: bench-reports SHORT.mdb LONG.mdb TEN.mdb (100, 5000 and 10 employees)\n");
+        std::fprintf(stderr, "usage: bench-reports SHORT.mdb LONG.mdb TEN.mdb (100, 5000 and 10 employees)\n");
         return 1;
     }
     const QString shortFile = arguments.at(0), longFile = arguments.at(1), tenFile = arguments.at(2);
@@ -175,8 +174,7 @@ int main(int argc, char** argv)
     const double tenPreview = previewFirstPageMs(tenFile, &tenPreviewPages);
 
     Bench::note(QStringLiteral("DataReport2 to PDF, %1 and %2 pages").arg(shortRun.pages).arg(longRun.pages));
-    Bench::figure(
-        "pages per second, short", shortRun.pagesPerSecond(), "pages/s", shortFloor.pagesPerSecond());
+    Bench::figure("pages per second, short", shortRun.pagesPerSecond(), "pages/s", shortFloor.pagesPerSecond());
     Bench::figure("pages per second, long", longRun.pagesPerSecond(), "pages/s", longFloor.pagesPerSecond());
     Bench::figure("cost per page long/short (flat: 1)",
         (longRun.seconds / longRun.pages) / (shortRun.seconds / shortRun.pages), "x",
@@ -184,11 +182,9 @@ int main(int argc, char** argv)
     Bench::figure("time over the floor, long (goal <= 2)", longRun.seconds / longFloor.seconds, "x", 1.0);
     Bench::figure("peak memory after the long export (goal < 150)", afterLong.peakMiB, "MiB", before.peakMiB);
     Bench::figure("memory growth short->long export", afterLong.peakMiB - before.peakMiB, "MiB", 0);
-    Bench::figure(
-        "pages per second against LibreOffice's 16 (goal >= 50x)", longRun.pagesPerSecond() / 16.0, "x", 50);
-    Bench::note(QStringLiteral("preview, first page of %1 pages vs %2 pages")
-                    .arg(longPreviewPages)
-                    .arg(tenPreviewPages));
+    Bench::figure("pages per second against LibreOffice's 16 (goal >= 50x)", longRun.pagesPerSecond() / 16.0, "x", 50);
+    Bench::note(
+        QStringLiteral("preview, first page of %1 pages vs %2 pages").arg(longPreviewPages).arg(tenPreviewPages));
     Bench::figure("preview first page, long", longPreview, "ms", tenPreview);
     Bench::figure("preview first page long/ten (goal about 1)", longPreview / tenPreview, "x", 1.0);
     return 0;

@@ -36,13 +36,11 @@ int main(int argc, char** argv)
 {
     Bench::useOffscreenByDefault();
     QApplication app(argc, argv);
-    std::optional<Bench::ScreenSetup> setup
-        = Bench::setUpScreens("bench-wage-screens", app.arguments().mid(1));
+    std::optional<Bench::ScreenSetup> setup = Bench::setUpScreens("bench-wage-screens", app.arguments().mid(1));
     if (!setup)
         return 1;
-    const QString employee = setup->employee.isEmpty()
-        ? Bench::middleEmployee(setup->file, QStringLiteral("gz"))
-        : setup->employee;
+    const QString employee
+        = setup->employee.isEmpty() ? Bench::middleEmployee(setup->file, QStringLiteral("gz")) : setup->employee;
     bool failed = false;
     Messages::setResponder(Bench::failOnMessage(&failed));
 
@@ -50,8 +48,8 @@ int main(int argc, char** argv)
         QStringLiteral(
             "select 编号,员工编号,补贴,底薪,房贴,加班费,奖金,住房公积金,养老金,医疗保险,所得税,计发时间 from "
             "gz"));
-    const Bench::CliRun oneCli = Bench::cliBaseline(
-        setup->file, QStringLiteral("select * from gz where 员工编号 = ?"), { employee });
+    const Bench::CliRun oneCli
+        = Bench::cliBaseline(setup->file, QStringLiteral("select * from gz where 员工编号 = ?"), { employee });
     const Bench::CliRun pickerCli = Bench::cliBaseline(setup->file, QStringLiteral("select * from mang"));
     Bench::warmUp(QStringLiteral("select 编号 from gz"));
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks if needed, makes the test databases once, then runs every benchmark and
 # prints each figure beside its baseline. Settings: BUILD_DIR (default build/), BENCH_DATA
-# (default /tmp/personnel-bench), EMPLOYEES, WAGES, TRAINING; FRESH=1 makes the databases again.
+# (default /tmp/personnel-bench), EMPLOYEES, WAGES, TRAINING; FRESH=1 makes the databases again;
+# STARTUP_SIZES (default "10000 100000 1000000") the row counts of the start-up figures;
+# BENCH_ONLY runs only the benchmarks whose title contains it.
 set -u
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,12 +35,16 @@ failures=0
 # bench TITLE COMMAND [ARGS...]: one benchmark under a heading; a failure is counted and the rest still run.
 bench() {
     local title=$1; shift
+    case $title in *"${BENCH_ONLY:-}"*) ;; *) return 0 ;; esac
     printf '\n== %s\n' "$title"
     "$@" || { echo "!! failed (exit $?): $title"; failures=$((failures + 1)); }
 }
 
 DB=$DATA/e$EMPLOYEES-w$WAGES-t$TRAINING.mdb
-database "$DB" --employees "$EMPLOYEES" --wages "$WAGES" --training "$TRAINING"
+# Only when a benchmark that reads it runs.
+case "bound view: employee screens wage screens" in *"${BENCH_ONLY:-}"*)
+    database "$DB" --employees "$EMPLOYEES" --wages "$WAGES" --training "$TRAINING" ;;
+esac
 ONE=E050000 # an employee in the middle of the generated numbers
 # The report benchmark's own small files: the full listing prints one employee a page.
 for n in 10 100 5000; do database "$DATA/reports-e$n.mdb" --employees "$n" --wages 0 --training 0; done
@@ -54,6 +60,53 @@ bench "bound view: one employee's training"    "$BIN/bench-boundview" "$DB" "sel
 bench "employee screens"                     "$BIN/bench-employee-screens" "$DB" --employee "$ONE"
 bench "wage screens"                         "$BIN/bench-wage-screens" "$DB" --employee "$ONE"
 bench "reports: full listing to PDF, preview"  "$BIN/bench-reports" "$DATA/reports-e100.mdb" "$DATA/reports-e5000.mdb" "$DATA/reports-e10.mdb"
+
+# ---- from process start to the grid painted -----------------------------------------------------
+# The median of five starts, each timed from just before the process is started, beside the sqlite3
+# shell started the same way to print the same query's first 50 rows, and a bare Qt window.
+now_ns() { date +%s%N; }
+startup_ms() { # startup_ms SCREEN FILE: one start of bench-startup
+    "${STARTUP_BIN:-$BIN/bench-startup}" "$(now_ns)" "$@" 2>>"$BUILD/bench-startup.log" \
+        || { echo "bench-startup $* failed, see $BUILD/bench-startup.log" >&2; return 1; }
+}
+shell_ms() { # shell_ms FILE QUERY: one start of the sqlite3 shell
+    local start end
+    start=$(now_ns)
+    sqlite3 "$1" "$2" >/dev/null || return 1
+    end=$(now_ns)
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f\n", (e - s) / 1e6 }'
+}
+median5() { # median5 COMMAND...: the median of five runs' printed milliseconds
+    local runs=() i value
+    for i in 1 2 3 4 5; do
+        value=$("$@") || return 1
+        runs+=("$value")
+    done
+    printf '%s\n' "${runs[@]}" | sort -g | sed -n 3p
+}
+startup() {
+    local bare="" size file screen table query ms shell
+    for size in ${STARTUP_SIZES:-10000 100000 1000000}; do
+        file=$DATA/startup-$size.mdb
+        database "$file" --employees "$size" --wages "$size" --training 0
+        if [ -z "$bare" ]; then
+            bare=$(median5 startup_ms bare "$file") || return 1
+            echo "bare Qt window painted: $bare ms"
+        fi
+        for screen in form1 frmgz; do
+            case $screen in
+            form1) table=mang; query="select * from mang limit 50" ;;
+            frmgz) table=gz; query="select 编号,员工编号,补贴,底薪,房贴,加班费,奖金,住房公积金,养老金,医疗保险,所得税,计发时间 from gz limit 50" ;;
+            esac
+            ms=$(median5 startup_ms "$screen" "$file") || return 1
+            shell=$(median5 shell_ms "$file" "$query") || return 1
+            awk -v n="$screen" -v t="$table" -v r="$size" -v m="$ms" -v s="$shell" -v b="$bare" 'BEGIN {
+                printf "%s over %d rows of %s, start to grid painted: %.1f ms (baseline: sqlite3 first 50 rows %.1f ms + bare window %.1f ms = %.1f ms; ratio %.2f)\n",
+                    n, r, t, m, s, b, s + b, m / (s + b) }'
+        done
+    done
+}
+bench "start-up to first rows"               startup
 
 echo
 [ "$failures" -eq 0 ] && echo "all benchmarks ran" || echo "$failures benchmark(s) failed"

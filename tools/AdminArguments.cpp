@@ -64,7 +64,8 @@ Invocation parseArguments(const QStringList& arguments)
         }
         if (!optionsEnded && argument.startsWith('-') && argument.size() > 1) {
             const QString key = argument.section('=', 0, 0);
-            auto spec = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == key; });
+            auto spec
+                = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == key; });
             if (spec == options.end()) {
                 result.error = QStringLiteral("命令 %1 不认识选项“%2”。").arg(name, key);
                 return result;
@@ -102,7 +103,7 @@ Invocation parseArguments(const QStringList& arguments)
     else if (result.command == Command::Export && (!result.hasOperand || !result.hasOutput))
         result.error = QStringLiteral("命令 export 需要报表名和输出文件名。");
     else if ((result.command == Command::Backup || result.command == Command::Restore) && result.hasOperand
-             && result.operand.isEmpty())
+        && result.operand.isEmpty())
         result.error = QStringLiteral("命令 %1 的文件名是空的。").arg(name);
     else if (result.command == Command::Restore && !result.hasOperand)
         result.error = QStringLiteral("命令 restore 需要备份文件的名字。");
@@ -125,22 +126,26 @@ QString usageText()
         "      设定账户的密码（同名的每个账户，不区分大小写）。\n"
         "      Set the password of an account (every row with that name).\n"
         "  personnel-admin export [--db 文件] 报表 输出文件.pdf|输出文件.xlsx\n"
-        "      把报表导出为 PDF 或 Excel 表格，不开窗口。报表：employees（员工信息简表）、employees-full（完整信息）、\n"
+        "      把报表导出为 PDF 或 Excel "
+        "表格，不开窗口。报表：employees（员工信息简表）、employees-full（完整信息）、\n"
         "      staged、staged-full（打印表 query 中选中的人员）、wages（工资信息）、training（培训信息）。\n"
         "      Export a listing to PDF or .xlsx without windows.\n"
         "  personnel-admin backup [--db 文件] [备份文件]\n"
         "      把数据库完整地备份到备份文件（默认为数据库旁的 mang_bk.mdb）；新备份检查无误后才替换旧备份。\n"
-        "      Back the database up (default: mang_bk.mdb beside it); the old backup is replaced only by a checked copy.\n"
+        "      Back the database up (default: mang_bk.mdb beside it); the old backup is replaced only by a checked "
+        "copy.\n"
         "  personnel-admin restore [--db 文件] 备份文件\n"
         "      检查备份文件后，一步把它的内容恢复到数据库中；不能用的备份不改动任何东西。\n"
-        "      Check the backup, then put its content into the database in one step; an unusable backup changes nothing.\n"
+        "      Check the backup, then put its content into the database in one step; an unusable backup changes "
+        "nothing.\n"
         "  personnel-admin --help\n"
         "\n"
         "文件夹默认为本程序所在的文件夹；--db 默认为那里的 mang.mdb。\n"
         "FOLDER defaults to this program's folder; --db to mang.mdb there.\n"
         "密码在终端上不回显地输入两次；标准输入不是终端时，从标准输入读一行。\n"
         "On a terminal the password is typed twice without echo; otherwise one line is read from standard input.\n"
-        "退出码 / exit codes: 0 成功 ok, 1 用法或输入错误 usage or input error, 2 数据库或文件错误 data or file error.");
+        "退出码 / exit codes: 0 成功 ok, 1 用法或输入错误 usage or input error, 2 数据库或文件错误 data or file "
+        "error.");
 }
 
 } // namespace Admin

@@ -2,10 +2,10 @@
 
 #include "Connection.h"
 #include "DataEnvironment1.h"
-#include "ReportExport.h"
-#include "DatabaseMaintenance.h"
 #include "DatabaseLocation.h"
+#include "DatabaseMaintenance.h"
 #include "PasswordRecord.h"
+#include "ReportExport.h"
 #include "Schema.h"
 #include "SqliteDatabase.h"
 #include "Transaction.h"
@@ -203,7 +203,8 @@ int addUser(const QString& database, const QString& name, Console& console)
         return ExitData;
     }
     if (!existing->isEmpty()) {
-        console.error(QStringLiteral("已经有名为“%1”的账户，没有添加。要改它的密码请用 passwd。").arg(existing->first().name));
+        console.error(
+            QStringLiteral("已经有名为“%1”的账户，没有添加。要改它的密码请用 passwd。").arg(existing->first().name));
         return ExitData;
     }
     int exitCode = ExitOk;
@@ -301,8 +302,8 @@ int exportListing(const QString& database, const QString& listing, const QString
     const QString unit = suffix == QLatin1String("pdf") ? QStringLiteral("页") : QStringLiteral("行");
     auto progress = [&](int done, int total) {
         if (done % 50 == 0 || done == total)
-            console.progress(QStringLiteral("%1：%2/%3 %4").arg(report.name).arg(done).arg(total).arg(unit),
-                done == total);
+            console.progress(
+                QStringLiteral("%1：%2/%3 %4").arg(report.name).arg(done).arg(total).arg(unit), done == total);
     };
     const QString path = QFileInfo(output).absoluteFilePath();
     const Status written = suffix == QLatin1String("pdf") ? Reports::exportPdf(renderer, path, progress)
@@ -312,9 +313,7 @@ int exportListing(const QString& database, const QString& listing, const QString
         return ExitData;
     }
     console.info(suffix == QLatin1String("pdf")
-            ? QStringLiteral("已把 %1 导出到“%2”，共 %3 页。")
-                  .arg(report.name, path)
-                  .arg(renderer.pageCount())
+            ? QStringLiteral("已把 %1 导出到“%2”，共 %3 页。").arg(report.name, path).arg(renderer.pageCount())
             : QStringLiteral("已把 %1 导出到“%2”，共 %3 行。").arg(report.name, path).arg(rows->count()));
     return ExitOk;
 }

@@ -45,8 +45,8 @@ void backUp(QWidget* parent)
 {
     const QString database = databasePath();
     const QString backup = backupPath();
-    if (!Messages::ask(parent,
-            QStringLiteral("原数据库:") + database + QStringLiteral("备份的数据库将保存在:") + backup))
+    if (!Messages::ask(
+            parent, QStringLiteral("原数据库:") + database + QStringLiteral("备份的数据库将保存在:") + backup))
         return;
     const Status done = busy([&] { return DatabaseMaintenance::backUp(database, backup); });
     if (done)
@@ -65,8 +65,8 @@ void restore(QWidget* parent)
         reportFailure(parent, usable);
         return;
     }
-    Messages::inform(parent,
-        QStringLiteral("备份的数据库在 :") + backup + QStringLiteral("   恢复成原数据库位置 :") + database);
+    Messages::inform(
+        parent, QStringLiteral("备份的数据库在 :") + backup + QStringLiteral("   恢复成原数据库位置 :") + database);
     reportFailure(parent, busy([&] { return DatabaseMaintenance::restore(backup, database); }));
 }
 

@@ -74,8 +74,7 @@ Form10::Form10()
     Command3->setObjectName(QStringLiteral("Command3"));
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(
-        twipsToPixels(120), twipsToPixels(120), twipsToPixels(120), twipsToPixels(120));
+    column->setContentsMargins(twipsToPixels(120), twipsToPixels(120), twipsToPixels(120), twipsToPixels(120));
     column->setSpacing(twipsToPixels(90));
     column->addWidget(Label1, 0, Qt::AlignLeft);
     column->addWidget(DataGrid1, 1);

@@ -72,8 +72,8 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
     return b;
 }
 
-QGroupBox* listFrame(const char* name, const QString& caption, DataGrid* grid, QPushButton* save,
-    QPushButton* remove, QWidget* parent)
+QGroupBox* listFrame(
+    const char* name, const QString& caption, DataGrid* grid, QPushButton* save, QPushButton* remove, QWidget* parent)
 {
     QGroupBox* frame = blueFrame(QString::fromLatin1(name), caption, parent);
     grid->setParent(frame);
@@ -130,8 +130,7 @@ Form3::Form3()
     Command7->setFixedSize(twipsToPixels(1335), twipsToPixels(495));
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(
-        twipsToPixels(120), twipsToPixels(120), twipsToPixels(120), twipsToPixels(120));
+    layout->setContentsMargins(twipsToPixels(120), twipsToPixels(120), twipsToPixels(120), twipsToPixels(120));
     auto* lists = new QHBoxLayout;
     lists->addWidget(Frame1, 1);
     lists->addWidget(Label1);

@@ -11,7 +11,10 @@
 
 namespace {
 
-QString noRowMessage() { return QStringLiteral("没有当前记录：已在第一条记录之前或最后一条记录之后，或当前记录已被删除。"); }
+QString noRowMessage()
+{
+    return QStringLiteral("没有当前记录：已在第一条记录之前或最后一条记录之后，或当前记录已被删除。");
+}
 
 } // namespace
 
@@ -51,7 +54,8 @@ Status BoundView::refresh()
     auto rows = std::make_unique<PageCache>();
     // Told after the painting that asked for the rows, not in the middle of it.
     rows->setReadFailureHandler([this](const QString& description) {
-        QMetaObject::invokeMethod(this, [this, description] { announceError(description); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, description] { announceError(description); }, Qt::QueuedConnection);
     });
     if (Status status = rows->read(m_connection.get(), active); !status)
         return status;
@@ -251,7 +255,8 @@ void BoundView::afterStore(int row, Key newKey, const RowWriter& writer)
 {
     const Key old = keyAt(row);
     const QHash<int, QString> edits = m_pending.take(old);
-    PageCache::Row values = writer.storedValues(edits, m_rows->isNew(row) ? PageCache::Row(columns().size()) : m_rows->held(row));
+    PageCache::Row values
+        = writer.storedValues(edits, m_rows->isNew(row) ? PageCache::Row(columns().size()) : m_rows->held(row));
     const int keyColumn = columnIndex(m_active.target->keyColumn);
     if (keyColumn >= 0)
         values[keyColumn] = newKey;
@@ -270,9 +275,9 @@ Status BoundView::storeRows(const QVector<int>& rowsToStore)
     for (int row : rowsToStore) {
         const bool isNew = m_rows->isNew(row);
         edits.append({ .key = keyAt(row),
-                       .isNew = isNew,
-                       .texts = m_pending.value(keyAt(row)),
-                       .read = isNew ? nullptr : m_rows->row(row) });
+            .isNew = isNew,
+            .texts = m_pending.value(keyAt(row)),
+            .read = isNew ? nullptr : m_rows->row(row) });
     }
     const Result<QVector<Key>> newKeys = writer.store(edits);
     if (!newKeys)
@@ -458,7 +463,10 @@ Status BoundView::movePrevious()
     return moveToKey(keyAt(m_current - 1));
 }
 
-bool BoundView::hasErrorListeners() const { return isSignalConnected(QMetaMethod::fromSignal(&BoundView::errorOccurred)); }
+bool BoundView::hasErrorListeners() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&BoundView::errorOccurred));
+}
 
 // ---- model ------------------------------------------------------------------------------------
 
@@ -499,7 +507,8 @@ void BoundView::setColumnWithheld(const QString& column) { m_withheld.insert(col
 
 bool BoundView::isWithheld(int column) const
 {
-    return !m_withheld.isEmpty() && column >= 0 && column < columns().size() && m_withheld.contains(columns().at(column));
+    return !m_withheld.isEmpty() && column >= 0 && column < columns().size()
+        && m_withheld.contains(columns().at(column));
 }
 
 QVariant BoundView::headerData(int section, Qt::Orientation orientation, int role) const
@@ -507,8 +516,9 @@ QVariant BoundView::headerData(int section, Qt::Orientation orientation, int rol
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return section >= 0 && section < columns().size() ? m_headings.value(columns().at(section), columns().at(section))
-                                                          : QVariant();
+        return section >= 0 && section < columns().size()
+            ? m_headings.value(columns().at(section), columns().at(section))
+            : QVariant();
     return QString(); // the grid's row selector carries no number
 }
 

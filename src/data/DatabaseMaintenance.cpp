@@ -65,8 +65,7 @@ Status copyBeside(QSqlDatabase& source, const QString& target, bool overwrite)
     const bool placed = overwrite ? std::rename(from.constData(), to.constData()) == 0
                                   : ::link(from.constData(), to.constData()) == 0;
     if (!placed)
-        return Status::failure(
-            QStringLiteral("无法写入“%1”：%2").arg(info.absoluteFilePath(), systemError()));
+        return Status::failure(QStringLiteral("无法写入“%1”：%2").arg(info.absoluteFilePath(), systemError()));
     if (overwrite)
         temporary.setAutoRemove(false);
     syncFolder(info.absolutePath());
@@ -85,8 +84,7 @@ Status backUp(const QString& databasePath, const QString& backupPath)
     if (Status opened = database.openFile(databasePath); !opened)
         return opened;
     if (Status copied = copyBeside(database.database(), backupPath, true); !copied)
-        return Status::failure(
-            QStringLiteral("备份没有完成，原有的备份文件没有改动：%1").arg(copied.description()));
+        return Status::failure(QStringLiteral("备份没有完成，原有的备份文件没有改动：%1").arg(copied.description()));
     return Status::success();
 }
 
@@ -99,8 +97,8 @@ Status checkBackup(const QString& backupPath)
     if (usable)
         usable = SqliteDatabase::checkIntegrity(backup.database());
     if (!usable)
-        return Status::failure(QStringLiteral("备份文件“%1”不能用来恢复，数据库没有改动：%2")
-                                   .arg(backupPath, usable.description()));
+        return Status::failure(
+            QStringLiteral("备份文件“%1”不能用来恢复，数据库没有改动：%2").arg(backupPath, usable.description()));
     return Status::success();
 }
 
@@ -120,11 +118,9 @@ Status restore(const QString& backupPath, const QString& databasePath)
     }
     Connection database;
     if (Status opened = database.openFile(databasePath); !opened)
-        return Status::failure(
-            QStringLiteral("恢复没有进行，数据库文件没有改动：%1").arg(opened.description()));
+        return Status::failure(QStringLiteral("恢复没有进行，数据库文件没有改动：%1").arg(opened.description()));
     if (Status replaced = SqliteDatabase::replaceContent(database.database(), backup.database()); !replaced)
-        return Status::failure(
-            QStringLiteral("恢复没有完成，数据库仍是恢复前的内容：%1").arg(replaced.description()));
+        return Status::failure(QStringLiteral("恢复没有完成，数据库仍是恢复前的内容：%1").arg(replaced.description()));
     return Status::success();
 }
 
@@ -135,8 +131,7 @@ Status initialize(const QString& connectionString)
         return opened;
     QSqlDatabase& db = connection.database();
     if (!db.transaction())
-        return Status::failure(
-            QStringLiteral("初始化没有进行：%1").arg(SqliteDatabase::describe(db.lastError())));
+        return Status::failure(QStringLiteral("初始化没有进行：%1").arg(SqliteDatabase::describe(db.lastError())));
     QSqlQuery query(db);
     for (const QString& statement : { kDeleteEmployees, kDeleteTraining }) {
         if (!query.exec(statement)) {

@@ -85,8 +85,7 @@ QString numberText(double value)
     // digits, and its exponent is already that of the rounded value (9.9999999999999999 gives 1e+01).
     char buffer[32];
     const auto end
-        = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14)
-              .ptr;
+        = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14).ptr;
     const std::string scientific(buffer, end);
     const auto ePos = scientific.find('e');
     std::string digits = scientific.substr(0, 1) + scientific.substr(2, ePos - 2);
@@ -154,8 +153,7 @@ QString cutNumberText(const QString& text, int limit)
     for (int digits = int(mantissa.size()); digits >= 1; --digits) {
         char buffer[32];
         const auto end
-            = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1)
-                  .ptr;
+            = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1).ptr;
         const std::string scientific(buffer, end);
         const auto e = scientific.find('e');
         std::string shortened = scientific.substr(0, e);
@@ -165,8 +163,8 @@ QString cutNumberText(const QString& text, int limit)
             if (shortened.back() == '.')
                 shortened.pop_back();
         }
-        const QString candidate = (negative ? QStringLiteral("-") : QString())
-            + QString::fromLatin1(shortened) + exponentText(exponent + std::stoi(scientific.substr(e + 1)));
+        const QString candidate = (negative ? QStringLiteral("-") : QString()) + QString::fromLatin1(shortened)
+            + exponentText(exponent + std::stoi(scientific.substr(e + 1)));
         if (candidate.size() <= limit)
             return candidate;
     }

@@ -99,7 +99,8 @@ bool PageCache::fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into)
     marks.fill(QStringLiteral("?"), keys.size());
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)").arg(m_query.text, RecordSource::kKeyAlias, marks.join(','))))
+    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)")
+                           .arg(m_query.text, RecordSource::kKeyAlias, marks.join(','))))
         return false;
     for (const QVariant& p : m_query.parameters)
         query.addBindValue(p);
@@ -164,10 +165,7 @@ const PageCache::Row* PageCache::row(int row)
     return it == m_rows.constEnd() ? nullptr : &it.value();
 }
 
-PageCache::Row PageCache::held(int row) const
-{
-    return m_rows.value(m_keys.at(row), Row(m_columns.size()));
-}
+PageCache::Row PageCache::held(int row) const { return m_rows.value(m_keys.at(row), Row(m_columns.size())); }
 
 std::optional<PageCache::Row> PageCache::fetch(Key key)
 {
@@ -195,7 +193,8 @@ QVariantList PageCache::columnValues(int column)
         return values;
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
-    if (query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(SqliteDatabase::quoted(m_columns.at(column)), m_query.text))) {
+    if (query.prepare(
+            QStringLiteral("SELECT %1 FROM (%2)").arg(SqliteDatabase::quoted(m_columns.at(column)), m_query.text))) {
         for (const QVariant& p : m_query.parameters)
             query.addBindValue(p);
         if (query.exec())

@@ -6,8 +6,8 @@ namespace RecordSource {
 
 QString sourceName(const QString& source)
 {
-    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|[\\w]+)"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression from(
+        QStringLiteral("\\bfrom\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|[\\w]+)"), QRegularExpression::CaseInsensitiveOption);
     const QString trimmed = source.trimmed();
     if (!trimmed.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
         return trimmed;
@@ -33,7 +33,8 @@ Keyed keyed(const QString& source, const QVariantList& parameters)
     if (!text.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
         text = QStringLiteral("SELECT * FROM %1").arg(text);
     static const QRegularExpression select(QStringLiteral("^select\\s+"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression orderBy(
+        QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
     query.ownOrder = orderBy.match(text).hasMatch();
     text.replace(select, QStringLiteral("SELECT %1 AS %2, ").arg(key, kKeyAlias));
     if (!query.ownOrder)

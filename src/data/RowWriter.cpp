@@ -58,7 +58,8 @@ bool RowWriter::rowStillThere(Key key) const
     if (m_target.newKeyQuery.isEmpty())
         return true;
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(SqliteDatabase::quoted(m_target.name), m_target.keyColumn));
+    query.prepare(
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(SqliteDatabase::quoted(m_target.name), m_target.keyColumn));
     query.addBindValue(key);
     const bool found = query.exec() && query.next();
     query.finish();
@@ -85,15 +86,17 @@ Result<RowWriter::Key> RowWriter::write(const Edit& edit)
     if (edit.isNew) {
         QStringList marks;
         marks.fill(QStringLiteral("?"), names.size());
-        query.prepare(names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")));
+        query.prepare(names.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")));
     } else {
         if (!rowStillThere(edit.key))
             return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone));
         QStringList assignments;
         for (const QString& n : names)
             assignments << n + QStringLiteral(" = ?");
-        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignments.join(", "), rowMatch(edit.key, edit.read, &values)));
+        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                          .arg(table, assignments.join(", "), rowMatch(edit.key, edit.read, &values)));
     }
     for (const QVariant& v : values)
         query.addBindValue(v);
@@ -137,7 +140,8 @@ Status RowWriter::remove(Key key, const Row* read)
 {
     QVariantList values;
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqliteDatabase::quoted(m_target.name), rowMatch(key, read, &values)));
+    query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2")
+                      .arg(SqliteDatabase::quoted(m_target.name), rowMatch(key, read, &values)));
     for (const QVariant& v : values)
         query.addBindValue(v);
     if (!query.exec())

@@ -111,8 +111,8 @@ Status checkHeader(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(QStringLiteral("无法读取数据库文件“%1”：%2。请检查文件的读写权限。")
-                                   .arg(path, file.errorString()));
+        return Status::failure(
+            QStringLiteral("无法读取数据库文件“%1”：%2。请检查文件的读写权限。").arg(path, file.errorString()));
     const QByteArray header = file.read(100);
     if (header.contains("Standard Jet DB") || header.contains("Standard ACE DB"))
         return Status::failure(QStringLiteral("数据库文件“%1”是旧版 Access（Jet）格式，本程序不能打开。"
@@ -129,7 +129,8 @@ Status checkTables(const QString& path, QSqlDatabase& db)
 {
     QSqlQuery query(db);
     if (!query.exec("SELECT name FROM sqlite_master WHERE type = 'table'"))
-        return Status::failure(QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, SqliteDatabase::describe(query.lastError())));
+        return Status::failure(
+            QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, SqliteDatabase::describe(query.lastError())));
     QStringList present;
     while (query.next())
         present << query.value(0).toString().toLower();
@@ -199,10 +200,7 @@ QString describe(const QSqlError& error)
 
 // Brackets, not double quotes: SQLite reads a double-quoted name that matches no column as a
 // string, which would hide a misspelt column.
-QString quoted(const QString& name)
-{
-    return '[' + name + ']';
-}
+QString quoted(const QString& name) { return '[' + name + ']'; }
 
 Result<QSqlDatabase> open(const QString& path)
 {
@@ -232,7 +230,8 @@ Status create(const QString& path)
         return Status::failure(QStringLiteral("文件“%1”已经存在，不会覆盖它。").arg(target.absoluteFilePath()));
     QTemporaryFile temporary(target.absoluteFilePath() + ".XXXXXX");
     if (!temporary.open())
-        return Status::failure(QStringLiteral("无法在“%1”建立文件：%2").arg(target.absolutePath(), temporary.errorString()));
+        return Status::failure(
+            QStringLiteral("无法在“%1”建立文件：%2").arg(target.absolutePath(), temporary.errorString()));
     temporary.close();
 
     Status status = Status::success();
@@ -259,7 +258,8 @@ Status create(const QString& path)
     if (!status)
         return Status::failure(QStringLiteral("建立数据库“%1”失败：%2").arg(path, status.description()));
     if (!temporary.rename(target.absoluteFilePath()))
-        return Status::failure(QStringLiteral("文件“%1”已经存在，或无法写入，不会覆盖它。").arg(target.absoluteFilePath()));
+        return Status::failure(
+            QStringLiteral("文件“%1”已经存在，或无法写入，不会覆盖它。").arg(target.absoluteFilePath()));
     temporary.setAutoRemove(false);
     // A temporary file is private to its owner; the database gets the usual mode for new files.
     const mode_t mask = ::umask(0);
@@ -321,8 +321,7 @@ Status checkIntegrity(QSqlDatabase& database)
         return Status::success();
     if (problems.isEmpty())
         return Status::failure(QStringLiteral("无法检查数据库文件是否完整。"));
-    return Status::failure(
-        QStringLiteral("数据库文件不完整或已损坏（%1）").arg(problems.mid(0, 3).join("; ")));
+    return Status::failure(QStringLiteral("数据库文件不完整或已损坏（%1）").arg(problems.mid(0, 3).join("; ")));
 }
 
 Status writeCopy(QSqlDatabase& source, const QString& path)

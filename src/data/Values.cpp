@@ -72,8 +72,9 @@ QString toText(ColumnType type, const QVariant& stored)
 {
     if (stored.isNull())
         return {};
-    if (type == ColumnType::Number && (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong
-                                          || stored.typeId() == QMetaType::Int))
+    if (type == ColumnType::Number
+        && (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong
+            || stored.typeId() == QMetaType::Int))
         return numberText(stored.toDouble());
     return stored.toString();
 }

@@ -17,6 +17,7 @@ public:
     static void showForModify();
     // The menu's "删除员工": the list with "删除" shown and "修改" hidden.
     static void showForDelete();
+
 private:
     void onEmployeeFormClosed();
     void onCommand2Clicked();

@@ -85,9 +85,8 @@ Form2::Form2()
     // Load: the fixed lists, with nothing chosen until a row or the user chooses.
     Combo1->addItems({ QStringLiteral("男"), QStringLiteral("女") });
     Combo1->setCurrentIndex(-1);
-    Combo4->addItems({ QStringLiteral("小学"), QStringLiteral("初中"), QStringLiteral("高中"),
-        QStringLiteral("大专"), QStringLiteral("本科"), QStringLiteral("硕士"), QStringLiteral("博士"),
-        QStringLiteral("博士后") });
+    Combo4->addItems({ QStringLiteral("小学"), QStringLiteral("初中"), QStringLiteral("高中"), QStringLiteral("大专"),
+        QStringLiteral("本科"), QStringLiteral("硕士"), QStringLiteral("博士"), QStringLiteral("博士后") });
     Combo4->setCurrentIndex(-1);
     bindRecord();
     Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
@@ -121,8 +120,7 @@ void Form2::showForNewEmployee()
 void Form2::showOnEmployee(const QString& employeeNo)
 {
     Form2* form = ScreenRegistry::show<Form2>();
-    const Status opened
-        = form->Adodc1->openOn(QStringLiteral("select * from mang where 员工编号 = ?"), { employeeNo });
+    const Status opened = form->Adodc1->openOn(QStringLiteral("select * from mang where 员工编号 = ?"), { employeeNo });
     form->reportStoreFailure(opened);
 }
 

@@ -6,11 +6,11 @@
 namespace Reports {
 
 namespace {
-    std::unique_ptr<DataEnvironment1>& programInstance()
-    {
-        static std::unique_ptr<DataEnvironment1> instance;
-        return instance;
-    }
+std::unique_ptr<DataEnvironment1>& programInstance()
+{
+    static std::unique_ptr<DataEnvironment1> instance;
+    return instance;
+}
 } // namespace
 
 DataEnvironment1& DataEnvironment1::instance()
@@ -18,8 +18,7 @@ DataEnvironment1& DataEnvironment1::instance()
     std::unique_ptr<DataEnvironment1>& env = programInstance();
     // The stored connection string names the file; it is looked for in the program's folder. A
     // folder pointed elsewhere since (the tests do) gets a data source of its own.
-    const QString path
-        = DatabaseLocation::inProgramFolder(ConnectionStrings::dataSource(ConnectionStrings::kReport));
+    const QString path = DatabaseLocation::inProgramFolder(ConnectionStrings::dataSource(ConnectionStrings::kReport));
     if (!env || env->databasePath() != path)
         env = std::make_unique<DataEnvironment1>(path);
     return *env;

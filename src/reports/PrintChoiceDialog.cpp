@@ -15,8 +15,7 @@ PrintChoiceDialog::PrintChoiceDialog(const char* name, const QString& caption, c
     setObjectName(name);
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(
-        twipsToPixels(180), twipsToPixels(150), twipsToPixels(180), twipsToPixels(150));
+    layout->setContentsMargins(twipsToPixels(180), twipsToPixels(150), twipsToPixels(180), twipsToPixels(150));
     layout->setSpacing(twipsToPixels(150));
     if (!intro.isEmpty()) {
         Label1 = new QLabel(intro, this);
@@ -38,8 +37,8 @@ PrintChoiceDialog::PrintChoiceDialog(const char* name, const QString& caption, c
         return l;
     };
     Command1 = makeButton("Command1", QStringLiteral("简单打印/导出"));
-    Label2 = makeLabel("Label2",
-        QStringLiteral("仅打印编号、姓名、性别、所在部门、岗位名称、毕业时间、学历等信息"), Command1);
+    Label2 = makeLabel(
+        "Label2", QStringLiteral("仅打印编号、姓名、性别、所在部门、岗位名称、毕业时间、学历等信息"), Command1);
     Command2 = makeButton("Command2", QStringLiteral("完整打印/导出"));
     Label3 = makeLabel("Label3", QStringLiteral("打印完整信息"), Command2);
     Command3 = makeButton("Command3", QStringLiteral("取消"));

@@ -15,15 +15,14 @@ namespace PrintStaging {
 
 namespace {
 
-    // The condition as program text; a leading WHERE is accepted as well.
-    QString conditionText(const QueryCondition& selection)
-    {
-        static const QRegularExpression where(
-            QStringLiteral("^\\s*where\\s+"), QRegularExpression::CaseInsensitiveOption);
-        QString text = selection.where.trimmed();
-        text.remove(where);
-        return text;
-    }
+// The condition as program text; a leading WHERE is accepted as well.
+QString conditionText(const QueryCondition& selection)
+{
+    static const QRegularExpression where(QStringLiteral("^\\s*where\\s+"), QRegularExpression::CaseInsensitiveOption);
+    QString text = selection.where.trimmed();
+    text.remove(where);
+    return text;
+}
 
 } // namespace
 
@@ -47,8 +46,8 @@ Status stage(const QueryCondition& selection)
     const QString condition = conditionText(selection);
     if (!condition.isEmpty())
         text += QStringLiteral(" WHERE ") + condition;
-    text += QStringLiteral(" ORDER BY ")
-        + Schema::source(QStringLiteral("mang"))->keyColumn; // staged in employee order
+    text
+        += QStringLiteral(" ORDER BY ") + Schema::source(QStringLiteral("mang"))->keyColumn; // staged in employee order
 
     QSqlQuery copy(connection.database());
     bool ok = copy.prepare(text);
@@ -56,8 +55,8 @@ Status stage(const QueryCondition& selection)
         copy.addBindValue(value);
     ok = ok && copy.exec();
     if (!ok)
-        return Status::failure(QStringLiteral("无法把选中的人员复制到打印表 query：%1")
-                                   .arg(SqliteDatabase::describe(copy.lastError())));
+        return Status::failure(
+            QStringLiteral("无法把选中的人员复制到打印表 query：%1").arg(SqliteDatabase::describe(copy.lastError())));
     copy.finish();
 
     // The listings of selected employees show this selection from now on, also from a dialog

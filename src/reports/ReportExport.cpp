@@ -21,25 +21,24 @@ namespace Reports {
 
 namespace {
 
-    Status cannotWrite(const QString& path, const QString& why)
-    {
-        return Status::failure(
-            QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), why));
-    }
+Status cannotWrite(const QString& path, const QString& why)
+{
+    return Status::failure(QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), why));
+}
 
-    // A directory or a missing folder is said plainly before anything is written.
-    Status checkTarget(const QString& path)
-    {
-        const QFileInfo info(path);
-        if (path.trimmed().isEmpty())
-            return Status::failure(QStringLiteral("没有给出要写入的文件名。"));
-        if (info.isDir())
-            return cannotWrite(path, QStringLiteral("这是一个文件夹。"));
-        if (!info.absoluteDir().exists())
-            return cannotWrite(path,
-                QStringLiteral("文件夹“%1”不存在。").arg(QDir::toNativeSeparators(info.absolutePath())));
-        return Status::success();
-    }
+// A directory or a missing folder is said plainly before anything is written.
+Status checkTarget(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty())
+        return Status::failure(QStringLiteral("没有给出要写入的文件名。"));
+    if (info.isDir())
+        return cannotWrite(path, QStringLiteral("这是一个文件夹。"));
+    if (!info.absoluteDir().exists())
+        return cannotWrite(
+            path, QStringLiteral("文件夹“%1”不存在。").arg(QDir::toNativeSeparators(info.absolutePath())));
+    return Status::success();
+}
 
 } // namespace
 
@@ -74,8 +73,7 @@ Status exportPdf(const ReportRenderer& renderer, const QString& path, const Prog
     {
         QPdfWriter writer(&file);
         writer.setResolution(1440); // one device unit is one twip
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setTitle(renderer.definition().name);
         writer.setCreator(QStringLiteral("事业单位人事管理系统"));
         QPainter painter;
@@ -102,8 +100,7 @@ Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Pro
         return target;
     const QFileInfo info(path);
     // Written beside the target under another name, then renamed over it in one step.
-    QTemporaryFile temporary(
-        info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(info.fileName())));
+    QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(info.fileName())));
     if (!temporary.open())
         return cannotWrite(path, temporary.errorString());
     const QByteArray temporaryName = QFile::encodeName(temporary.fileName());

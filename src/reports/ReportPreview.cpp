@@ -31,29 +31,29 @@ namespace Reports {
 
 namespace {
 
-    std::function<QString(const QString&)>& fileChooser()
-    {
-        static std::function<QString(const QString&)> chooser;
-        return chooser;
-    }
+std::function<QString(const QString&)>& fileChooser()
+{
+    static std::function<QString(const QString&)> chooser;
+    return chooser;
+}
 
-    std::function<bool(QPrinter&)>& printDialog()
-    {
-        static std::function<bool(QPrinter&)> dialog;
-        return dialog;
-    }
+std::function<bool(QPrinter&)>& printDialog()
+{
+    static std::function<bool(QPrinter&)> dialog;
+    return dialog;
+}
 
-    const char* slotName(int number)
-    {
-        static const char* const names[]
-            = { "DataReport1", "DataReport2", "DataReport3", "DataReport4", "DataReport5", "DataReport6" };
-        return names[number >= 1 && number <= 6 ? number - 1 : 0];
-    }
+const char* slotName(int number)
+{
+    static const char* const names[]
+        = { "DataReport1", "DataReport2", "DataReport3", "DataReport4", "DataReport5", "DataReport6" };
+    return names[number >= 1 && number <= 6 ? number - 1 : 0];
+}
 
-    double screenPixelsPerTwip(const QWidget* widget) { return widget->logicalDpiX() / 1440.0; }
+double screenPixelsPerTwip(const QWidget* widget) { return widget->logicalDpiX() / 1440.0; }
 
-    enum ZoomChoice { FitWidth, FitPage, FirstPercent };
-    const int kPercents[] = { 50, 75, 100, 150, 200 };
+enum ZoomChoice { FitWidth, FitPage, FirstPercent };
+const int kPercents[] = { 50, 75, 100, 150, 200 };
 
 } // namespace
 
@@ -195,8 +195,7 @@ ReportPreview::ReportPreview(const ReportDefinition& report, std::shared_ptr<con
     // button: the window opens at the report's own size, narrower than all its controls.
     auto* bar = new QToolBar(this);
     bar->setObjectName("tbrPreview");
-    for (QWidget* w :
-        std::initializer_list<QWidget*> { cmdFirst, cmdPrevious, txtPage, lblPages, cmdNext, cmdLast })
+    for (QWidget* w : std::initializer_list<QWidget*> { cmdFirst, cmdPrevious, txtPage, lblPages, cmdNext, cmdLast })
         bar->addWidget(w);
     bar->addSeparator();
     bar->addWidget(zoomCaption);
@@ -275,15 +274,14 @@ void ReportPreview::applyZoom()
 {
     const QSize paper = m_renderer->pagination().paper();
     const double perTwip = screenPixelsPerTwip(this);
-    const QSize room
-        = scrPages->viewport()->size() - QSize(24 + scrPages->verticalScrollBar()->sizeHint().width(), 24);
+    const QSize room = scrPages->viewport()->size() - QSize(24 + scrPages->verticalScrollBar()->sizeHint().width(), 24);
     switch (cboZoom->currentIndex()) {
     case FitWidth:
         m_zoom = std::max(0.1, room.width() / (paper.width() * perTwip));
         break;
     case FitPage:
-        m_zoom = std::max(0.1,
-            std::min(room.width() / (paper.width() * perTwip), room.height() / (paper.height() * perTwip)));
+        m_zoom = std::max(
+            0.1, std::min(room.width() / (paper.width() * perTwip), room.height() / (paper.height() * perTwip)));
         break;
     default:
         m_zoom = kPercents[std::clamp(cboZoom->currentIndex() - FirstPercent, 0, 4)] / 100.0;
@@ -354,8 +352,7 @@ Status ReportPreview::printTo(QPrinter& printer)
         last = std::min(last, printer.toPage() > 0 ? printer.toPage() - 1 : last);
     }
     if (first > last)
-        return Status::failure(
-            QStringLiteral("所选的页码范围内没有可打印的页。本报表共 %1 页。").arg(pageCount()));
+        return Status::failure(QStringLiteral("所选的页码范围内没有可打印的页。本报表共 %1 页。").arg(pageCount()));
     QPainter painter;
     if (!painter.begin(&printer))
         return Status::failure(QStringLiteral("无法开始打印，请检查打印机。"));
@@ -395,8 +392,7 @@ void ReportPreview::onCmdPrintClicked()
 
 Status ReportPreview::exportTo(const QString& path)
 {
-    const bool spreadsheet
-        = QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
+    const bool spreadsheet = QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
     const int total = spreadsheet ? (m_renderer->rows() ? m_renderer->rows()->count() : 0) : pageCount();
     QProgressDialog progress(
         QStringLiteral("正在导出“%1”……").arg(QFileInfo(path).fileName()), QString(), 0, total, this);
@@ -408,8 +404,7 @@ Status ReportPreview::exportTo(const QString& path)
             progress.setValue(done);
     };
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status written
-        = spreadsheet ? exportXlsx(*m_renderer, path, step) : exportPdf(*m_renderer, path, step);
+    const Status written = spreadsheet ? exportXlsx(*m_renderer, path, step) : exportPdf(*m_renderer, path, step);
     QApplication::restoreOverrideCursor();
     return written;
 }
@@ -417,17 +412,15 @@ Status ReportPreview::exportTo(const QString& path)
 void ReportPreview::exportWithChooser(const QString& filter, const QString& suffix)
 {
     const QString suggested = m_renderer->definition().name + QLatin1Char('.') + suffix;
-    QString path = fileChooser()
-        ? fileChooser()(filter)
-        : QFileDialog::getSaveFileName(this, QStringLiteral("导出到文件"), suggested, filter);
+    QString path = fileChooser() ? fileChooser()(filter)
+                                 : QFileDialog::getSaveFileName(this, QStringLiteral("导出到文件"), suggested, filter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + suffix;
     const Status written = exportTo(path);
-    Messages::inform(this,
-        written ? QStringLiteral("已导出到“%1”。").arg(QDir::toNativeSeparators(path))
-                : written.description());
+    Messages::inform(
+        this, written ? QStringLiteral("已导出到“%1”。").arg(QDir::toNativeSeparators(path)) : written.description());
 }
 
 void ReportPreview::onCmdExportPdfClicked()

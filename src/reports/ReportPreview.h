@@ -30,8 +30,8 @@ public:
     // The open preview of a report, or nullptr.
     static ReportPreview* find(int number);
 
-    ReportPreview(const ReportDefinition& report, std::shared_ptr<const RowSet> rows,
-        QDate today = QDate::currentDate());
+    ReportPreview(
+        const ReportDefinition& report, std::shared_ptr<const RowSet> rows, QDate today = QDate::currentDate());
 
     const ReportRenderer& renderer() const { return *m_renderer; }
     int currentPage() const { return m_page; } // 0-based

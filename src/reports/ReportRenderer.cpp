@@ -10,26 +10,25 @@ namespace Reports {
 
 namespace {
 
-    // Direction marks and embeddings would reorder a line of the listing; they are dropped, and
-    // line breaks and tabs of a one-line box become blanks.
-    QString printable(const QString& text, bool multiline)
-    {
-        QString out;
-        out.reserve(text.size());
-        for (QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E)
-                || (u >= 0x2066 && u <= 0x2069))
-                continue;
-            if (!multiline && (u == '\n' || u == '\r' || u == '\t'))
-                out += QLatin1Char(' ');
-            else if (u < 0x20 && u != '\n' && u != '\t')
-                continue;
-            else
-                out += c;
-        }
-        return out;
+// Direction marks and embeddings would reorder a line of the listing; they are dropped, and
+// line breaks and tabs of a one-line box become blanks.
+QString printable(const QString& text, bool multiline)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            continue;
+        if (!multiline && (u == '\n' || u == '\r' || u == '\t'))
+            out += QLatin1Char(' ');
+        else if (u < 0x20 && u != '\n' && u != '\t')
+            continue;
+        else
+            out += c;
     }
+    return out;
+}
 
 } // namespace
 
@@ -132,8 +131,8 @@ void ReportRenderer::paintBand(QPainter& painter, const PlacedBand& placed, int 
         const Control& c = *p.control;
         switch (c.kind) {
         case ControlKind::Line:
-            painter.drawLine(left + c.box.left, placed.top + c.box.top, left + c.box.left + c.box.width,
-                placed.top + c.box.top);
+            painter.drawLine(
+                left + c.box.left, placed.top + c.box.top, left + c.box.left + c.box.width, placed.top + c.box.top);
             break;
         case ControlKind::Label:
             drawText(painter, c, placed.top, labelText(c.text, page), p.fontIndex);
@@ -146,8 +145,7 @@ void ReportRenderer::paintBand(QPainter& painter, const PlacedBand& placed, int 
     }
 }
 
-void ReportRenderer::drawText(
-    QPainter& painter, const Control& c, int bandTop, const QString& raw, int fontIndex) const
+void ReportRenderer::drawText(QPainter& painter, const Control& c, int bandTop, const QString& raw, int fontIndex) const
 {
     if (raw.isEmpty())
         return;

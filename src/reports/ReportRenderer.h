@@ -49,8 +49,7 @@ private:
         int fontIndex; // 0 the report's font, 1 the title font
     };
     void paintBand(QPainter& painter, const PlacedBand& placed, int page) const;
-    void drawText(
-        QPainter& painter, const Control& control, int bandTop, const QString& text, int fontIndex) const;
+    void drawText(QPainter& painter, const Control& control, int bandTop, const QString& text, int fontIndex) const;
 
     const ReportDefinition& m_report;
     std::shared_ptr<const RowSet> m_rows;

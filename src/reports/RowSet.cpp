@@ -10,17 +10,16 @@
 namespace Reports {
 
 namespace {
-    const QString kKeyAlias = QStringLiteral("__report_key");
+const QString kKeyAlias = QStringLiteral("__report_key");
 
-    QString keyExpressionOf(const SourceDef* def)
-    {
-        const QString key = def ? def->keyColumn : QStringLiteral("rowid");
-        return key == QLatin1String("rowid") ? key : SqliteDatabase::quoted(key);
-    }
+QString keyExpressionOf(const SourceDef* def)
+{
+    const QString key = def ? def->keyColumn : QStringLiteral("rowid");
+    return key == QLatin1String("rowid") ? key : SqliteDatabase::quoted(key);
+}
 } // namespace
 
-Status RowSet::open(
-    std::shared_ptr<Connection> connection, const QString& source, std::shared_ptr<RowSet>* opened)
+Status RowSet::open(std::shared_ptr<Connection> connection, const QString& source, std::shared_ptr<RowSet>* opened)
 {
     auto set = std::shared_ptr<RowSet>(new RowSet());
     set->m_connection = std::move(connection);
@@ -72,17 +71,16 @@ bool RowSet::readPage(int page) const
     marks.fill(QStringLiteral("?"), last - first);
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
-    const QString text
-        = QStringLiteral("SELECT %1 AS %2, * FROM %3 WHERE %1 IN (%4)")
-              .arg(m_keyExpression, kKeyAlias, SqliteDatabase::quoted(m_source), marks.join(','));
+    const QString text = QStringLiteral("SELECT %1 AS %2, * FROM %3 WHERE %1 IN (%4)")
+                             .arg(m_keyExpression, kKeyAlias, SqliteDatabase::quoted(m_source), marks.join(','));
     bool ok = query.prepare(text);
     for (int i = first; i < last; ++i)
         query.addBindValue(m_keys.at(i));
     ok = ok && query.exec();
     if (!ok) {
         if (m_readFailure.isEmpty())
-            m_readFailure = QStringLiteral("无法读取“%1”的数据：%2")
-                                .arg(m_source, SqliteDatabase::describe(query.lastError()));
+            m_readFailure
+                = QStringLiteral("无法读取“%1”的数据：%2").arg(m_source, SqliteDatabase::describe(query.lastError()));
         return false;
     }
     QHash<qint64, Row> byKey;
@@ -128,9 +126,6 @@ QVariant RowSet::value(int row, int column) const
     return r && column >= 0 && column < r->size() ? r->at(column) : QVariant();
 }
 
-QString RowSet::text(int row, int column) const
-{
-    return Values::toText(columnType(column), value(row, column));
-}
+QString RowSet::text(int row, int column) const { return Values::toText(columnType(column), value(row, column)); }
 
 } // namespace Reports

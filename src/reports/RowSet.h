@@ -18,8 +18,7 @@ namespace Reports {
 class RowSet {
 public:
     // Reads the keys of every row of a table or stored query, in key order.
-    static Status open(
-        std::shared_ptr<Connection> connection, const QString& source, std::shared_ptr<RowSet>* opened);
+    static Status open(std::shared_ptr<Connection> connection, const QString& source, std::shared_ptr<RowSet>* opened);
 
     const QString& source() const { return m_source; }
     int count() const { return int(m_keys.size()); }

@@ -77,8 +77,7 @@ Form12::Form12(QWidget* parent)
     grid->setColumnStretch(1, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(
-        twipsToPixels(240), twipsToPixels(150), twipsToPixels(240), twipsToPixels(240));
+    layout->setContentsMargins(twipsToPixels(240), twipsToPixels(150), twipsToPixels(240), twipsToPixels(240));
     layout->addWidget(Label3);
     layout->addWidget(Frame1, 1);
 

@@ -2,8 +2,8 @@
 
 #include "DatabaseCommands.h"
 #include "Fonts.h"
-#include "Form10.h"
 #include "Form1.h"
+#include "Form10.h"
 #include "Form16.h"
 #include "Form2.h"
 #include "Form3.h"
@@ -59,28 +59,29 @@ QList<Menu> menus()
 {
     return {
         { "xitong", QStringLiteral("系统管理"),
-          { { "munyonghu", QStringLiteral("用户管理"), [] { Form10::showScreen(); } },
-            { "mnupeizhi", QStringLiteral("配置管理"), [] { Form3::showScreen(); } },
-            { "munshujubeifen", QStringLiteral("数据备份"), [] { DatabaseCommands::backUp(nullptr); } },
-            { "munshujuhf", QStringLiteral("数据恢复"), [] { DatabaseCommands::restore(nullptr); } },
-            { "munchushihua", QStringLiteral("系统初始化"), [] { DatabaseCommands::initialize(nullptr); } } } },
+            { { "munyonghu", QStringLiteral("用户管理"), [] { Form10::showScreen(); } },
+                { "mnupeizhi", QStringLiteral("配置管理"), [] { Form3::showScreen(); } },
+                { "munshujubeifen", QStringLiteral("数据备份"), [] { DatabaseCommands::backUp(nullptr); } },
+                { "munshujuhf", QStringLiteral("数据恢复"), [] { DatabaseCommands::restore(nullptr); } },
+                { "munchushihua", QStringLiteral("系统初始化"), [] { DatabaseCommands::initialize(nullptr); } } } },
         { "renshi", QStringLiteral("人事档案管理"),
-          { { "mnudanganzengjia", QStringLiteral("增加员工"), [] { Form2::showForNewEmployee(); } },
-            { "mnudanganxiugai", QStringLiteral("修改信息"), [] { Form1::showForModify(); } },
-            { "mnudanganshanchu", QStringLiteral("删除员工"), [] { Form1::showForDelete(); } },
-            { "mnudanganchaxun", QStringLiteral("查询信息"), {} },
-            { "mnudayindangan", QStringLiteral("档案打印"), [] { Form5::showScreen(); } } } },
+            { { "mnudanganzengjia", QStringLiteral("增加员工"), [] { Form2::showForNewEmployee(); } },
+                { "mnudanganxiugai", QStringLiteral("修改信息"), [] { Form1::showForModify(); } },
+                { "mnudanganshanchu", QStringLiteral("删除员工"), [] { Form1::showForDelete(); } },
+                { "mnudanganchaxun", QStringLiteral("查询信息"), {} },
+                { "mnudayindangan", QStringLiteral("档案打印"), [] { Form5::showScreen(); } } } },
         { "laozi", QStringLiteral("工资管理"),
-          { { "afdafds", QStringLiteral("管理工资信息"), [] { frmgz::showScreen(); } },
-            { "mnulaozijifa", QStringLiteral("计发工资信息"), [] { Form16::showScreen(); } },
-            { "mnulaozichaxun", QStringLiteral("查询工资信息"), {} },
-            { "mnudayinlaozi", QStringLiteral("工资信息打印"), [] { Reports::ReportPreview::showReport(5); } } } },
+            { { "afdafds", QStringLiteral("管理工资信息"), [] { frmgz::showScreen(); } },
+                { "mnulaozijifa", QStringLiteral("计发工资信息"), [] { Form16::showScreen(); } },
+                { "mnulaozichaxun", QStringLiteral("查询工资信息"), {} },
+                { "mnudayinlaozi", QStringLiteral("工资信息打印"), [] { Reports::ReportPreview::showReport(5); } } } },
         { "jiaoyupeixun", QStringLiteral("人事培训"),
-          { { "munpeixunluru", QStringLiteral("培训信息录入"), {} },
-            { "munpeixunmodi", QStringLiteral("培训信息修改"), {} },
-            { "munpeixundel", QStringLiteral("培训信息删除"), {} },
-            { "munpeixunchaxun", QStringLiteral("培训信息查询"), {} },
-            { "mundayinlvlibiao", QStringLiteral("职工履历表打印"), [] { Reports::ReportPreview::showReport(6); } } } },
+            { { "munpeixunluru", QStringLiteral("培训信息录入"), {} },
+                { "munpeixunmodi", QStringLiteral("培训信息修改"), {} },
+                { "munpeixundel", QStringLiteral("培训信息删除"), {} },
+                { "munpeixunchaxun", QStringLiteral("培训信息查询"), {} },
+                { "mundayinlvlibiao", QStringLiteral("职工履历表打印"),
+                    [] { Reports::ReportPreview::showReport(6); } } } },
     };
 }
 

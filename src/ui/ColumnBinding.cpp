@@ -18,11 +18,10 @@ void ColumnBinding::bind(BoundView* view, const QString& column)
     m_column = column;
     connect(view, &BoundView::currentChanged, this, &ColumnBinding::load);
     connect(view, &QAbstractItemModel::modelReset, this, &ColumnBinding::load);
-    connect(
-        view, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-            if (m_view && from.row() <= m_view->currentRow() && m_view->currentRow() <= to.row())
-                load();
-        });
+    connect(view, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        if (m_view && from.row() <= m_view->currentRow() && m_view->currentRow() <= to.row())
+            load();
+    });
     load();
 }
 

@@ -153,9 +153,8 @@ void ComboBox::setListSource(BoundView* list, const QString& column)
 {
     // Swapping the model picks its first item and then none; the row must not take either.
     const QSignalBlocker quiet(this);
-    const QString shown = m_binding && m_binding->isBound()
-        ? m_binding->view()->currentText(m_binding->column())
-        : currentText();
+    const QString shown
+        = m_binding && m_binding->isBound() ? m_binding->view()->currentText(m_binding->column()) : currentText();
     // A list model rather than item by item: a lookup over every employee stays quick.
     // (QComboBox deletes the model it owned before.)
     setModel(new QStringListModel(list->columnTexts(column), this));

@@ -15,8 +15,8 @@ DataGrid::DataGrid(const QString& objectName, QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(16);
     horizontalHeader()->setSectionsMovable(false);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-        | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 }
 
 void DataGrid::bind(BoundView* view, const QStringList& columns)
@@ -79,8 +79,7 @@ void DataGrid::onViewCurrentChanged()
             ? currentIndex().column()
             : (m_columns.isEmpty() ? 0 : std::max(0, m_view->columnIndex(m_columns.first())));
         const QModelIndex target = m_view->index(m_view->currentRow(), logical);
-        selectionModel()->setCurrentIndex(
-            target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else {
         // No cell stays current either, so that a click on any row, a neighbour of a deleted
         // one included, chooses it.

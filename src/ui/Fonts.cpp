@@ -6,9 +6,8 @@ void installSongFont()
 {
     // AR PL UMing first: with Noto CJK, PDF output maps some characters to radicals.
     QFont::insertSubstitutions(QStringLiteral("宋体"),
-                               { QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
-                                 QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                                 QStringLiteral("WenQuanYi Zen Hei") });
+        { QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"), QStringLiteral("Noto Serif CJK SC"),
+            QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei") });
     QApplication::setFont(songFont(9));
 }
 

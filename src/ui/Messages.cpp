@@ -27,14 +27,12 @@ namespace Messages {
 
 // The buttons say what the user reads everywhere else, whether or not Qt's own translation is
 // installed, and carry no style icon.
-std::unique_ptr<QMessageBox> makeBox(
-    QWidget* parent, const QString& text, const QString& title, bool question)
+std::unique_ptr<QMessageBox> makeBox(QWidget* parent, const QString& text, const QString& title, bool question)
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text,
-        question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
-    const std::pair<QMessageBox::StandardButton, QString> texts[]
-        = { { QMessageBox::Ok, QStringLiteral("确定") }, { QMessageBox::Yes, QStringLiteral("是") },
-              { QMessageBox::No, QStringLiteral("否") } };
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::NoIcon, title, text, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    const std::pair<QMessageBox::StandardButton, QString> texts[] = { { QMessageBox::Ok, QStringLiteral("确定") },
+        { QMessageBox::Yes, QStringLiteral("是") }, { QMessageBox::No, QStringLiteral("否") } };
     for (const auto& [which, caption] : texts) {
         if (QAbstractButton* button = box->button(which)) {
             button->setText(caption);
@@ -45,15 +43,9 @@ std::unique_ptr<QMessageBox> makeBox(
     return box;
 }
 
-void inform(QWidget* parent, const QString& text, const QString& title)
-{
-    showBox(parent, text, title, false);
-}
+void inform(QWidget* parent, const QString& text, const QString& title) { showBox(parent, text, title, false); }
 
-bool ask(QWidget* parent, const QString& text, const QString& title)
-{
-    return showBox(parent, text, title, true);
-}
+bool ask(QWidget* parent, const QString& text, const QString& title) { return showBox(parent, text, title, true); }
 
 void setResponder(std::function<bool(const Shown&)> r) { responder() = std::move(r); }
 

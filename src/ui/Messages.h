@@ -26,7 +26,6 @@ struct Shown {
 void setResponder(std::function<bool(const Shown&)> responder);
 
 // The box inform and ask show: "确定", or "是" and "否", without icons.
-std::unique_ptr<QMessageBox> makeBox(
-    QWidget* parent, const QString& text, const QString& title, bool question);
+std::unique_ptr<QMessageBox> makeBox(QWidget* parent, const QString& text, const QString& title, bool question);
 
 } // namespace Messages

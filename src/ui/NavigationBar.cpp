@@ -82,8 +82,7 @@ void NavigationBar::onNextClicked()
 {
     if (m_view->hasCurrentRow()) {
         const int row = m_view->currentRow();
-        reportViewFailure(
-            m_view, row + 1 < m_view->rows() ? m_view->moveTo(row + 1) : m_view->moveLast(), this);
+        reportViewFailure(m_view, row + 1 < m_view->rows() ? m_view->moveTo(row + 1) : m_view->moveLast(), this);
     } else if (m_view->rows() > 0) {
         if (!m_view->moveNext().ok() || m_view->eof())
             reportViewFailure(m_view, m_view->moveLast(), this);

@@ -169,8 +169,7 @@ bool Form7::onAdodc1WillMove()
 void Form7::onCommand3Clicked()
 {
     if (!Adodc1->hasCurrentRow()) {
-        Messages::inform(
-            this, QStringLiteral("没有可以保存的工资记录：请先在“管理工资信息”中为该员工添加工资记录。"));
+        Messages::inform(this, QStringLiteral("没有可以保存的工资记录：请先在“管理工资信息”中为该员工添加工资记录。"));
         return;
     }
     const WageAmounts amounts { Text12->text(), Text4->text(), Text5->text(), Text11->text(), Text7->text(),

@@ -43,10 +43,7 @@ void reportFailure(QWidget* parent, const Status& status)
 
 } // namespace
 
-const QStringList& frmgz::columnNames()
-{
-    return Schema::wageGridColumns();
-}
+const QStringList& frmgz::columnNames() { return Schema::wageGridColumns(); }
 
 frmgz::frmgz(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -163,12 +160,10 @@ void frmgz::onCmdUpdateClicked()
 void frmgz::onCmdDeleteClicked()
 {
     reportFailure(this,
-        runUntilFailure(
-            { [this] { return datPrimaryRS->deleteCurrent(); }, [this] { return datPrimaryRS->moveNext(); },
-                [this] {
-                    return datPrimaryRS->eof() && datPrimaryRS->rows() > 0 ? datPrimaryRS->moveLast()
-                                                                           : Status::success();
-                } }));
+        runUntilFailure({ [this] { return datPrimaryRS->deleteCurrent(); }, [this] { return datPrimaryRS->moveNext(); },
+            [this] {
+                return datPrimaryRS->eof() && datPrimaryRS->rows() > 0 ? datPrimaryRS->moveLast() : Status::success();
+            } }));
 }
 
 void frmgz::onCmdRefreshClicked()

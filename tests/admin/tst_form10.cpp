@@ -223,8 +223,7 @@ void TestForm10::refusedStoresAreToldAndKept()
 {
     const QString hash = PasswordRecord::hash("pw");
     m_db->exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?)", { hash });
-    m_db->exec(
-        "CREATE TRIGGER refuse BEFORE UPDATE ON [user] BEGIN SELECT RAISE(ABORT, 'locked by test'); END");
+    m_db->exec("CREATE TRIGGER refuse BEFORE UPDATE ON [user] BEGIN SELECT RAISE(ABORT, 'locked by test'); END");
     MessageRecorder rec;
     open();
 

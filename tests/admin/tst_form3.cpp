@@ -94,8 +94,7 @@ void TestForm3::addLists(const List& list, const QStringList& names)
 QStringList TestForm3::stored(const List& list)
 {
     QStringList names;
-    for (const QVariantList& row :
-        m_db->rows(QString("SELECT %1 FROM %2 ORDER BY rowid").arg(list.column, list.table)))
+    for (const QVariantList& row : m_db->rows(QString("SELECT %1 FROM %2 ORDER BY rowid").arg(list.column, list.table)))
         names << (row.first().isNull() ? QString("<null>") : row.first().toString());
     return names;
 }
@@ -118,10 +117,8 @@ void TestForm3::layoutAsDrawn()
     QVERIFY(ok->height() > m_form->findChild<QPushButton*>("Command1")->height());
     QVERIFY(qAbs(ok->geometry().center().x() - m_form->rect().center().x()) <= 2);
     for (const List& list : { kDepartments, kPosts }) {
-        new QAbstractItemModelTester(
-            view(list), QAbstractItemModelTester::FailureReportingMode::QtTest, m_form);
-        QCOMPARE(
-            grid(list)->model()->headerData(grid(list)->viewColumn(list.column), Qt::Horizontal).toString(),
+        new QAbstractItemModelTester(view(list), QAbstractItemModelTester::FailureReportingMode::QtTest, m_form);
+        QCOMPARE(grid(list)->model()->headerData(grid(list)->viewColumn(list.column), Qt::Horizontal).toString(),
             QString(list.column));
     }
     QCOMPARE(grid(kDepartments)->model()->rowCount(), 1);
@@ -201,8 +198,7 @@ void TestForm3::deleteAtOnce()
 void TestForm3::refusedEditIsToldAndKept()
 {
     addLists(kPosts, { "甲" });
-    m_db->exec(
-        "CREATE TRIGGER refuse BEFORE UPDATE ON func BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+    m_db->exec("CREATE TRIGGER refuse BEFORE UPDATE ON func BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
     MessageRecorder rec;
     open();
     QVERIFY(typeInCell(grid(kPosts), 0, "岗位名称", "乙"));

@@ -126,10 +126,7 @@ private Q_SLOTS:
 private:
     QString database() const { return DatabaseLocation::inProgramFolder("mang.mdb"); }
     QString backup() const { return DatabaseLocation::inProgramFolder("mang_bk.mdb"); }
-    QString backupQuestion() const
-    {
-        return QString("原数据库:") + database() + "备份的数据库将保存在:" + backup();
-    }
+    QString backupQuestion() const { return QString("原数据库:") + database() + "备份的数据库将保存在:" + backup(); }
     QString restoreQuestion() const { return QString("是否删除原数据库？位置 :") + database(); }
     QString restoreNotice() const
     {
@@ -200,8 +197,7 @@ void TestMaintenance::backupWhileScreensAndAnotherProgramWrite()
     Connection copy;
     QVERIFY(copy.openFile(backup()));
     QVERIFY(SqliteDatabase::checkIntegrity(copy.database()));
-    const QStringList employees
-        = column(backup(), "SELECT 员工编号 FROM mang WHERE 员工编号 LIKE 'W%' ORDER BY 1");
+    const QStringList employees = column(backup(), "SELECT 员工编号 FROM mang WHERE 员工编号 LIKE 'W%' ORDER BY 1");
     const QStringList training = column(backup(), "SELECT 员工编号 FROM zgjl ORDER BY 1");
     QCOMPARE(employees, training);
     QVERIFY(employees.size() >= before);
@@ -293,8 +289,7 @@ void TestMaintenance::restoreReachesOpenScreens()
     QVERIFY(accounts->setCurrentText("user", "新用户"));
     QVERIFY(accounts->update());
     QCOMPARE(m_db->scalar("SELECT count(*) FROM [user]").toInt(), 2);
-    QCOMPARE(
-        column(database(), "SELECT user FROM [user] ORDER BY rowid"), (QStringList { "clerk", "新用户" }));
+    QCOMPARE(column(database(), "SELECT user FROM [user] ORDER BY rowid"), (QStringList { "clerk", "新用户" }));
 }
 
 void TestMaintenance::restoreRefusesUnusableBackups_data()
@@ -365,8 +360,7 @@ void TestMaintenance::restoreThatFailsLeavesTheDatabase()
     QCOMPARE(rec.shown.size(), 5);
     QCOMPARE(rec.shown.at(3).text, restoreNotice());
     QVERIFY2(rec.lastText().contains("数据库仍是恢复前的内容"), qPrintable(rec.lastText()));
-    QCOMPARE(
-        column(database(), "SELECT 员工编号 FROM mang ORDER BY rowid"), (QStringList { "E1", "E2", "E3" }));
+    QCOMPARE(column(database(), "SELECT 员工编号 FROM mang ORDER BY rowid"), (QStringList { "E1", "E2", "E3" }));
     Connection check;
     QVERIFY(check.openFile(database()));
     QVERIFY(SqliteDatabase::checkIntegrity(check.database()));

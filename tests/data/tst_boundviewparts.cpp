@@ -57,15 +57,24 @@ void TestBoundViewParts::keyedText_data()
     QTest::addColumn<QString>("keyed");
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("ownOrder");
-    QTest::newRow("table name") << "mang" << "SELECT rowid AS __key, * FROM mang ORDER BY __key" << "mang" << false;
-    QTest::newRow("bracketed name") << "[mang]" << "SELECT rowid AS __key, * FROM [mang] ORDER BY __key" << "mang" << false;
-    QTest::newRow("select with own key") << "select * from gz;" << "SELECT 编号 AS __key, * from gz ORDER BY __key" << "gz" << false;
+    QTest::newRow("table name") << "mang"
+                                << "SELECT rowid AS __key, * FROM mang ORDER BY __key"
+                                << "mang" << false;
+    QTest::newRow("bracketed name") << "[mang]"
+                                    << "SELECT rowid AS __key, * FROM [mang] ORDER BY __key"
+                                    << "mang" << false;
+    QTest::newRow("select with own key") << "select * from gz;"
+                                         << "SELECT 编号 AS __key, * from gz ORDER BY __key"
+                                         << "gz" << false;
     QTest::newRow("select keeps its order") << "SELECT 姓名 FROM mang ORDER BY 姓名"
-                                            << "SELECT rowid AS __key, 姓名 FROM mang ORDER BY 姓名" << "mang" << true;
+                                            << "SELECT rowid AS __key, 姓名 FROM mang ORDER BY 姓名"
+                                            << "mang" << true;
     QTest::newRow("stored query") << "select * from zgjlcj where 员工编号 = ?"
-                                  << "SELECT id AS __key, * from zgjlcj where 员工编号 = ? ORDER BY __key" << "zgjlcj" << false;
+                                  << "SELECT id AS __key, * from zgjlcj where 员工编号 = ? ORDER BY __key"
+                                  << "zgjlcj" << false;
     QTest::newRow("unknown source reads by rowid") << "select * from sqlite_master"
-                                                   << "SELECT rowid AS __key, * from sqlite_master ORDER BY __key" << "" << false;
+                                                   << "SELECT rowid AS __key, * from sqlite_master ORDER BY __key"
+                                                   << "" << false;
 }
 
 void TestBoundViewParts::keyedText()
@@ -85,12 +94,18 @@ void TestBoundViewParts::sourceName_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("name");
-    QTest::newRow("bare") << "  gz " << "gz";
-    QTest::newRow("select") << "select a from mang where x = 1" << "mang";
-    QTest::newRow("upper case") << "SELECT * FROM Query" << "Query";
-    QTest::newRow("quoted") << "select * from \"user\"" << "user";
-    QTest::newRow("bracketed") << "select * from [user]" << "[user]";
-    QTest::newRow("no from") << "select 1" << "";
+    QTest::newRow("bare") << "  gz "
+                          << "gz";
+    QTest::newRow("select") << "select a from mang where x = 1"
+                            << "mang";
+    QTest::newRow("upper case") << "SELECT * FROM Query"
+                                << "Query";
+    QTest::newRow("quoted") << "select * from \"user\""
+                            << "user";
+    QTest::newRow("bracketed") << "select * from [user]"
+                               << "[user]";
+    QTest::newRow("no from") << "select 1"
+                             << "";
 }
 
 void TestBoundViewParts::sourceName()
@@ -129,7 +144,8 @@ void TestBoundViewParts::cacheFailureIsToldOnceAndNothingHeld()
     cache.setReadFailureHandler([&told](const QString& description) { told << description; });
     QVERIFY(!cache.read(m_connection.get(), RecordSource::keyed("select 没有这一栏 from mang")).ok());
     QCOMPARE(cache.size(), 0);
-    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("select * from mang where 员工编号 = ?", { "A1" })).ok());
+    QVERIFY(
+        cache.read(m_connection.get(), RecordSource::keyed("select * from mang where 员工编号 = ?", { "A1" })).ok());
     QCOMPARE(cache.size(), 1);
     QVERIFY(told.isEmpty());
     QVERIFY(!cache.fetch(cache.keyAt(0) + 1000));
@@ -157,9 +173,9 @@ void TestBoundViewParts::writerStoresAllOrNothing()
     const SourceDef& gz = *Schema::source("gz");
     const QStringList columns = { "编号", "员工编号", "底薪" };
     RowWriter writer(m_connection->database(), gz, columns);
-    const Result<QVector<RowWriter::Key>> stored = writer.store(
-        { { .key = -1, .isNew = true, .texts = { { 1, "A1" }, { 2, "100" } } },
-          { .key = -2, .isNew = true, .texts = { { 1, "A2" } } } });
+    const Result<QVector<RowWriter::Key>> stored
+        = writer.store({ { .key = -1, .isNew = true, .texts = { { 1, "A1" }, { 2, "100" } } },
+            { .key = -2, .isNew = true, .texts = { { 1, "A2" } } } });
     QVERIFY(stored.ok());
     const QVector<RowWriter::Key> keys = *stored;
     QCOMPARE(keys.size(), 2);
@@ -186,7 +202,8 @@ void TestBoundViewParts::writerRefusesARowThatNoLongerHoldsWhatWasRead()
     const RowWriter::Row read = { "A1", "张三" };
     // The same rowid now names another employee.
     m_db->exec("UPDATE mang SET 员工编号 = 'B2', 姓名 = '李四'");
-    const Result<QVector<RowWriter::Key>> stored = writer.store({ { .key = rowid, .texts = { { 1, "改名" } }, .read = &read } });
+    const Result<QVector<RowWriter::Key>> stored
+        = writer.store({ { .key = rowid, .texts = { { 1, "改名" } }, .read = &read } });
     QVERIFY(!stored.ok());
     QVERIFY(stored.description().contains("已被删除"));
     QVERIFY(!writer.remove(rowid, &read).ok());

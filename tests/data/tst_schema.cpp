@@ -37,13 +37,16 @@ void TestSchema::columnsInOrder_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("columns");
     QTest::newRow("mang") << "mang"
-                          << QStringList { "员工编号", "姓名", "性别", "所在部门", "岗位名称", "最高学历", "所学专业", "毕业学校",
-                                           "备注", "身份证号", "家庭住址", "家庭电话", "手机", "e_mile", "出生日期", "到岗时间" };
+                          << QStringList { "员工编号", "姓名", "性别", "所在部门", "岗位名称", "最高学历", "所学专业",
+                                 "毕业学校", "备注", "身份证号", "家庭住址", "家庭电话", "手机", "e_mile", "出生日期",
+                                 "到岗时间" };
     QTest::newRow("zgjl") << "zgjl"
-                          << QStringList { "id", "员工编号", "起始日期", "终止日期", "培训地点", "培训内容", "费用方式", "费用金额" };
+                          << QStringList { "id", "员工编号", "起始日期", "终止日期", "培训地点", "培训内容", "费用方式",
+                                 "费用金额" };
     QTest::newRow("gz") << "gz"
-                        << QStringList { "编号", "员工编号", "补贴", "底薪", "房贴", "加班费", "奖金", "住房公积金", "养老金",
-                                         "医疗保险", "所得税", "计发时间", QString::fromUtf8("\xe7\xa8\x85") + "前小计", "实发工资" };
+                        << QStringList { "编号", "员工编号", "补贴", "底薪", "房贴", "加班费", "奖金", "住房公积金",
+                               "养老金", "医疗保险", "所得税", "计发时间", QString::fromUtf8("\xe7\xa8\x85") + "前小计",
+                               "实发工资" };
     QTest::newRow("dep") << "dep" << QStringList { "部门名称" };
     QTest::newRow("func") << "func" << QStringList { "岗位名称" };
     QTest::newRow("user") << "[user]" << QStringList { "user", "pass" };
@@ -56,7 +59,8 @@ void TestSchema::columnsInOrder()
     TestDatabase db;
     QVERIFY(db.isValid());
     QStringList actual;
-    for (const QVariantList& row : db.rows("SELECT name FROM pragma_table_info(?)", { QString(source).remove('[').remove(']') }))
+    for (const QVariantList& row :
+        db.rows("SELECT name FROM pragma_table_info(?)", { QString(source).remove('[').remove(']') }))
         actual << row.first().toString();
     QCOMPARE(actual, columns);
 }
@@ -81,7 +85,8 @@ void TestSchema::trainingInsertThroughStoredQueryShowsEmployee()
 {
     TestDatabase db;
     db.addEmployee("A001", "张三");
-    QVERIFY(db.exec("INSERT INTO zgjlcj (\"员工编号\", \"起始日期\", \"培训地点\") VALUES (?, ?, ?)", { "a001", "2024-01-01", "北京" }));
+    QVERIFY(db.exec("INSERT INTO zgjlcj (\"员工编号\", \"起始日期\", \"培训地点\") VALUES (?, ?, ?)",
+        { "a001", "2024-01-01", "北京" }));
     QCOMPARE(db.scalar("SELECT count(*) FROM zgjl").toInt(), 1);
     QVERIFY(db.scalar("SELECT id FROM zgjl").toInt() > 0);
     QCOMPARE(db.scalar("SELECT \"姓名\" FROM zgjlcj WHERE \"员工编号\" = ?", { "A001" }).toString(), QString("张三"));
@@ -135,14 +140,16 @@ void TestSchema::textEqualityIgnoresCase()
     QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('Clerk', 'abc')"));
     QCOMPARE(db.scalar("SELECT count(*) FROM [user] WHERE user = 'CLERK'").toInt(), 1);
     QCOMPARE(db.scalar("SELECT count(*) FROM [user] WHERE pass = 'ABC'").toInt(), 0); // passwords keep their case
-    const QString plan = db.rows("EXPLAIN QUERY PLAN SELECT * FROM mang WHERE \"员工编号\" = ?", { "x" }).first().last().toString();
+    const QString plan
+        = db.rows("EXPLAIN QUERY PLAN SELECT * FROM mang WHERE \"员工编号\" = ?", { "x" }).first().last().toString();
     QVERIFY2(plan.contains("INDEX"), qPrintable(plan));
 }
 
 void TestSchema::stagingCopiesEveryColumn()
 {
     TestDatabase db;
-    QVERIFY(db.exec("INSERT INTO mang (\"员工编号\", \"备注\", e_mile, \"出生日期\") VALUES ('X', '多行\n备注', 'a@b.cn', '1990-01-01')"));
+    QVERIFY(db.exec("INSERT INTO mang (\"员工编号\", \"备注\", e_mile, \"出生日期\") VALUES ('X', '多行\n备注', "
+                    "'a@b.cn', '1990-01-01')"));
     QVERIFY(db.exec("INSERT INTO query SELECT * FROM mang"));
     QCOMPARE(db.rows("SELECT * FROM query"), db.rows("SELECT * FROM mang"));
 }
@@ -222,11 +229,16 @@ void TestSchema::databaseErrorsInWords_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("words");
-    QTest::newRow("busy") << "5" << "另一个程序";
-    QTest::newRow("read-only") << "8" << "只读";
-    QTest::newRow("disk full") << "13" << "磁盘已满";
-    QTest::newRow("extended io error") << "266" << "读写数据库文件时出错";
-    QTest::newRow("other") << "1" << "near \"x\": syntax error";
+    QTest::newRow("busy") << "5"
+                          << "另一个程序";
+    QTest::newRow("read-only") << "8"
+                               << "只读";
+    QTest::newRow("disk full") << "13"
+                               << "磁盘已满";
+    QTest::newRow("extended io error") << "266"
+                                       << "读写数据库文件时出错";
+    QTest::newRow("other") << "1"
+                           << "near \"x\": syntax error";
 }
 
 void TestSchema::databaseErrorsInWords()

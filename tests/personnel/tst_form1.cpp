@@ -180,13 +180,11 @@ void TestForm1::modifyStoresWhatTheOpenFormHolds()
         QCOMPARE(numberBox->text(), number);
         QCOMPARE(control<TextBox>(form, "Text4")->text(), QString("History"));
         QCOMPARE(control<TextBox>(form, "Text2")->text(), QString("李四"));
-        QCOMPARE(m_db->scalar("SELECT ifnull(所学专业, '') FROM mang WHERE 员工编号 = 'A2'").toString(),
-            QString());
+        QCOMPARE(m_db->scalar("SELECT ifnull(所学专业, '') FROM mang WHERE 员工编号 = 'A2'").toString(), QString());
     } else {
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(numberBox->text(), QString("A4"));
-        QCOMPARE(
-            m_db->scalar("SELECT 所学专业 FROM mang WHERE 员工编号 = 'A2'").toString(), QString("History"));
+        QCOMPARE(m_db->scalar("SELECT 所学专业 FROM mang WHERE 员工编号 = 'A2'").toString(), QString("History"));
     }
 }
 
@@ -201,8 +199,7 @@ void TestForm1::deleteRemovesTheChosenRowWithoutQuestion()
     chooseRow(control<DataGrid>(list, "DataGrid1"), 1);
     QTest::mouseClick(button(list, "Command1"), Qt::LeftButton);
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(m_db->rows("SELECT 员工编号 FROM mang ORDER BY 员工编号"),
-        (QList<QVariantList> { { "A1" }, { "A3" } }));
+    QCOMPARE(m_db->rows("SELECT 员工编号 FROM mang ORDER BY 员工编号"), (QList<QVariantList> { { "A1" }, { "A3" } }));
 }
 
 void TestForm1::emptyTable()

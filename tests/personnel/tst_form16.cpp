@@ -61,10 +61,7 @@ void TestForm16::open()
     QVERIFY(QTest::qWaitForWindowExposed(m_picker));
 }
 
-void TestForm16::choose() const
-{
-    QTest::mouseClick(m_picker->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-}
+void TestForm16::choose() const { QTest::mouseClick(m_picker->findChild<QPushButton*>("Command1"), Qt::LeftButton); }
 
 void TestForm16::clickGridRow(int row) const
 {
@@ -179,8 +176,7 @@ void TestForm16::gridTakesNoEditing()
     QTest::keyClicks(grid, "9");
     QTest::keyClick(grid, Qt::Key_F2);
     clickGridRow(1);
-    QCOMPARE(
-        m_db->rows("SELECT 员工编号 FROM mang ORDER BY rowid"), (QList<QVariantList> { { "E1" }, { "E2" } }));
+    QCOMPARE(m_db->rows("SELECT 员工编号 FROM mang ORDER BY rowid"), (QList<QVariantList> { { "E1" }, { "E2" } }));
     QVERIFY(rec.shown.isEmpty());
 }
 

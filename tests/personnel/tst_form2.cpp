@@ -30,10 +30,7 @@ template <class W> W* control(QWidget* form, const char* name)
 
 TextBox* box(QWidget* form, const char* name) { return control<TextBox>(form, name); }
 ComboBox* combo(QWidget* form, const char* name) { return control<ComboBox>(form, name); }
-void click(QWidget* form, const char* button)
-{
-    QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
-}
+void click(QWidget* form, const char* button) { QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton); }
 QToolButton* navigation(QWidget* form, const char* which)
 {
     return control<NavigationBar>(form, "Adodc1")->findChild<QToolButton*>(QString::fromLatin1(which));
@@ -134,11 +131,10 @@ void TestForm2::addingStoresTheRowAndStartsANewOne()
     click(form, "Command4");
 
     QVERIFY(rec.shown.isEmpty());
-    const auto rows
-        = m_db->rows("SELECT 员工编号, 姓名, 性别, 所在部门, 最高学历, 出生日期, 到岗时间, 备注 FROM mang");
+    const auto rows = m_db->rows("SELECT 员工编号, 姓名, 性别, 所在部门, 最高学历, 出生日期, 到岗时间, 备注 FROM mang");
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows.first(),
-        (QVariantList { "E001", "张三", "男", "财务科", "大专", "1990-01-01", "1990-01-01", "第一行" }));
+    QCOMPARE(
+        rows.first(), (QVariantList { "E001", "张三", "男", "财务科", "大专", "1990-01-01", "1990-01-01", "第一行" }));
     // A new empty row, and no defaults until the window is activated anew.
     QVERIFY(adodc1(form)->isNewRow(adodc1(form)->currentRow()));
     QCOMPARE(box(form, "Text1")->text(), QString());
@@ -164,9 +160,9 @@ void TestForm2::defaultsAreNotStoredByAMove()
 
     QTest::mouseClick(navigation(form, "next"), Qt::LeftButton);
     QCOMPARE(box(form, "Text1")->text(), QString("A2"));
-    const auto a1 = m_db->rows(
-        "SELECT 所学专业, ifnull(出生日期, 'null'), ifnull(到岗时间, 'null'), ifnull(性别, 'null'), "
-        "ifnull(最高学历, 'null') FROM mang WHERE 员工编号 = 'A1'");
+    const auto a1
+        = m_db->rows("SELECT 所学专业, ifnull(出生日期, 'null'), ifnull(到岗时间, 'null'), ifnull(性别, 'null'), "
+                     "ifnull(最高学历, 'null') FROM mang WHERE 员工编号 = 'A1'");
     QCOMPARE(a1.first(), (QVariantList { "History", "null", "null", "null", "null" }));
 
     // A new row holding only the defaults goes when the user moves away.
@@ -178,8 +174,7 @@ void TestForm2::defaultsAreNotStoredByAMove()
     QCOMPARE(box(form, "Text1")->text(), QString("A1"));
     QCOMPARE(adodc1(form)->rows(), 2);
     QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 2);
-    QCOMPARE(
-        m_db->scalar("SELECT count(*) FROM mang WHERE 出生日期 IS NOT NULL OR 性别 IS NOT NULL").toInt(), 0);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang WHERE 出生日期 IS NOT NULL OR 性别 IS NOT NULL").toInt(), 0);
     QVERIFY(rec.shown.isEmpty());
 }
 
@@ -214,8 +209,8 @@ void TestForm2::newEmployeeWhileOpenLeavesStoredRowAlone()
     QCOMPARE(combo(form, "Combo4")->text(), QString("大专"));
     QTest::mouseClick(navigation(form, "first"), Qt::LeftButton);
     QCOMPARE(box(form, "Text3")->text(), QString("1970-03-04"));
-    QCOMPARE(m_db->rows("SELECT 性别, 最高学历, 出生日期 FROM mang").first(),
-        (QVariantList { "女", "硕士", "1970-03-04" }));
+    QCOMPARE(
+        m_db->rows("SELECT 性别, 最高学历, 出生日期 FROM mang").first(), (QVariantList { "女", "硕士", "1970-03-04" }));
 }
 
 void TestForm2::employeeNumberChecks_data()
@@ -536,8 +531,8 @@ void TestForm2::newEmployeeKeepsTheDefaultsShown()
     else
         click(form, qPrintable(storedBy));
     QVERIFY(rec.shown.isEmpty());
-    const auto rows = m_db->rows(
-        "SELECT 姓名, 家庭电话, 性别, 最高学历, 出生日期, 到岗时间 FROM mang WHERE 员工编号 = 'E9'");
+    const auto rows
+        = m_db->rows("SELECT 姓名, 家庭电话, 性别, 最高学历, 出生日期, 到岗时间 FROM mang WHERE 员工编号 = 'E9'");
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first(), (QVariantList { "王五", "5551234", "男", "大专", "1990-01-01", "1990-01-01" }));
     // The row left alone keeps its nulls: defaults reach an existing row only through "保存".

@@ -55,9 +55,8 @@ void TestForm8::showsTheEmployee()
 {
     m_db->exec("INSERT INTO dep (部门名称) VALUES ('人事科'), ('财务科')");
     m_db->addEmployee("A1", "张三");
-    m_db->exec(
-        "INSERT INTO mang (员工编号, 姓名, 性别, 所在部门, 岗位名称, 最高学历, 出生日期, 备注, e_mile) "
-        "VALUES ('A2', '李四', '女', '财务科', '会计', '本科', '1985-06-07', ?, 'li@example.cn')",
+    m_db->exec("INSERT INTO mang (员工编号, 姓名, 性别, 所在部门, 岗位名称, 最高学历, 出生日期, 备注, e_mile) "
+               "VALUES ('A2', '李四', '女', '财务科', '会计', '本科', '1985-06-07', ?, 'li@example.cn')",
         { "第一行\n第二行" });
     Form8::showOnEmployee("A2");
     Form8* view = ScreenRegistry::find<Form8>();
@@ -96,8 +95,8 @@ void TestForm8::switchesTheOpenViewAndStoresNothingTyped()
     QTest::mouseClick(control<QPushButton>(view, "Command1"), Qt::LeftButton);
     QVERIFY(!view->isVisible());
 
-    const auto rows = m_db->rows(
-        "SELECT 员工编号, 姓名, ifnull(出生日期, ''), ifnull(最高学历, '') FROM mang ORDER BY 员工编号");
+    const auto rows
+        = m_db->rows("SELECT 员工编号, 姓名, ifnull(出生日期, ''), ifnull(最高学历, '') FROM mang ORDER BY 员工编号");
     QCOMPARE(rows, (QList<QVariantList> { { "A1", "张三", "", "" }, { "A2", "李四", "", "" } }));
 }
 

@@ -175,8 +175,7 @@ void TestReportEngine::fieldsPrintInTheirBoxes()
     QVERIFY2(it != words.end(), qPrintable(word));
     // A point is 20 twips; the glyphs' boxes start within a little of the control's box.
     QVERIFY2(std::abs(it->xMin * 20 - left) <= 40, qPrintable(QString::number(it->xMin * 20)));
-    QVERIFY2(
-        it->yMin * 20 >= top - 40 && it->yMax * 20 <= top + 300, qPrintable(QString::number(it->yMin * 20)));
+    QVERIFY2(it->yMin * 20 >= top - 40 && it->yMax * 20 <= top + 300, qPrintable(QString::number(it->yMin * 20)));
 }
 
 void TestReportEngine::pagination_data()
@@ -219,8 +218,8 @@ void TestReportEngine::pagination()
             if (b.band == ReportHeader)
                 QCOMPARE(page, 0);
         }
-        const bool hasFooter = std::any_of(
-            bands.begin(), bands.end(), [](const PlacedBand& b) { return b.band == ReportFooter; });
+        const bool hasFooter
+            = std::any_of(bands.begin(), bands.end(), [](const PlacedBand& b) { return b.band == ReportFooter; });
         QCOMPARE(hasFooter, dataReport(number).bands[ReportFooter].height > 0 && page == p.pageCount() - 1);
     }
     QCOMPARE(seen, rows);
@@ -406,10 +405,8 @@ void TestReportEngine::unwritableTargetLeavesNoFile_data()
     for (const QString& suffix : { QStringLiteral("pdf"), QStringLiteral("xlsx") }) {
         QTest::addRow("%s into a folder", qPrintable(suffix)) << suffix << "afolder"
                                                               << "文件夹";
-        QTest::addRow("%s missing folder", qPrintable(suffix))
-            << suffix << "missing/out." + suffix << "不存在";
-        QTest::addRow("%s read-only folder", qPrintable(suffix))
-            << suffix << "locked/out." + suffix << "无法写入";
+        QTest::addRow("%s missing folder", qPrintable(suffix)) << suffix << "missing/out." + suffix << "不存在";
+        QTest::addRow("%s read-only folder", qPrintable(suffix)) << suffix << "locked/out." + suffix << "无法写入";
     }
 }
 

@@ -111,8 +111,7 @@ void TestReportScreens::form5ShowsItsTextsAndBothListings()
     QCOMPARE(control<QLabel>(form, "Label3")->text(), QStringLiteral("打印完整信息"));
     QPushButton* cancel = control<QPushButton>(form, "Command3");
     QCOMPARE(cancel->text(), QStringLiteral("取消"));
-    QVERIFY(cancel->geometry().right() > form->width() * 2 / 3
-        && cancel->geometry().bottom() > form->height() * 2 / 3);
+    QVERIFY(cancel->geometry().right() > form->width() * 2 / 3 && cancel->geometry().bottom() > form->height() * 2 / 3);
     QCOMPARE(Form5::showScreen(), form); // once per run
 
     click(form, "Command1");
@@ -151,8 +150,7 @@ void TestReportScreens::form6ShowsTheStagedEmployeesAndClosingEndsTheirSnapshot(
     QCOMPARE(simple->windowTitle(), QStringLiteral("DataReport3"));
     QCOMPARE(simple->size(), clientSize(8100, 6720));
     QCOMPARE(simple->renderer().rows()->count(), 1);
-    QCOMPARE(
-        simple->renderer().fieldText(dataReport(3).bands[Detail].controls.at(1), 0), QStringLiteral("E002"));
+    QCOMPARE(simple->renderer().fieldText(dataReport(3).bands[Detail].controls.at(1), 0), QStringLiteral("E002"));
     click(form, "Command2");
     QVERIFY(ReportPreview::find(4));
     QCOMPARE(ReportPreview::find(4)->renderer().rows()->count(), 1);
@@ -166,8 +164,7 @@ void TestReportScreens::form6ShowsTheStagedEmployeesAndClosingEndsTheirSnapshot(
     click(form, "Command1");
     QCOMPARE(ReportPreview::find(3), simple);
     QCOMPARE(simple->renderer().rows()->count(), 1);
-    QCOMPARE(
-        simple->renderer().fieldText(dataReport(3).bands[Detail].controls.at(1), 0), QStringLiteral("E001"));
+    QCOMPARE(simple->renderer().fieldText(dataReport(3).bands[Detail].controls.at(1), 0), QStringLiteral("E001"));
     click(form, "Command3");
     QVERIFY(!ScreenRegistry::find<Form6>());
     QVERIFY(!DataEnvironment1::instance().rowSet(Command::Command2)); // closed also when it was not open
@@ -273,21 +270,18 @@ void TestReportScreens::previewExportEqualsTheToolsExport()
     const QString fromPreview = m_db->folder() + "/preview";
     ReportPreview::setFileChooserForTesting([&](const QString&) { return fromPreview; }); // no ending typed
     click(preview, "cmdExportPdf");
-    QVERIFY2(
-        m_messages->lastText().startsWith(QStringLiteral("已导出到")), qPrintable(m_messages->lastText()));
+    QVERIFY2(m_messages->lastText().startsWith(QStringLiteral("已导出到")), qPrintable(m_messages->lastText()));
     QVERIFY(QFile::exists(fromPreview + ".pdf"));
     click(preview, "cmdExportXlsx");
     QVERIFY(QFile::exists(fromPreview + ".xlsx"));
 
     QuietConsole console;
     const QString fromTool = m_db->folder() + "/tool.pdf";
-    QCOMPARE(
-        Admin::run({ "export", "--db", m_db->path(), "training", fromTool }, console), int(Admin::ExitOk));
+    QCOMPARE(Admin::run({ "export", "--db", m_db->path(), "training", fromTool }, console), int(Admin::ExitOk));
     QVERIFY(console.output.contains(QStringLiteral("共 1 页")));
     QCOMPARE(ReportFixture::pdfText(fromTool), ReportFixture::pdfText(fromPreview + ".pdf"));
     QCOMPARE(ReportFixture::pdfPages(fromTool), ReportFixture::pdfPages(fromPreview + ".pdf"));
-    QCOMPARE(
-        Admin::run({ "export", "--db", m_db->path(), "training", m_db->folder() + "/tool.xlsx" }, console),
+    QCOMPARE(Admin::run({ "export", "--db", m_db->path(), "training", m_db->folder() + "/tool.xlsx" }, console),
         int(Admin::ExitOk));
 
     // A folder chosen as the file is said, and nothing is written.
@@ -343,14 +337,13 @@ void TestReportScreens::toolRefusesUnknownListingsAndFormats_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("unknown listing") << QStringList { "export", "everyone", "x.pdf" }
-                                     << int(Admin::ExitUsage);
+    QTest::newRow("unknown listing") << QStringList { "export", "everyone", "x.pdf" } << int(Admin::ExitUsage);
     QTest::newRow("unknown format") << QStringList { "export", "wages", "x.doc" } << int(Admin::ExitUsage);
     QTest::newRow("no output") << QStringList { "export", "wages" } << int(Admin::ExitUsage);
-    QTest::newRow("missing database")
-        << QStringList { "export", "--db", "nothere.mdb", "wages", "x.pdf" } << int(Admin::ExitData);
-    QTest::newRow("output is a folder")
-        << QStringList { "export", "--db", "mang.mdb", "wages", "afolder.pdf" } << int(Admin::ExitData);
+    QTest::newRow("missing database") << QStringList { "export", "--db", "nothere.mdb", "wages", "x.pdf" }
+                                      << int(Admin::ExitData);
+    QTest::newRow("output is a folder") << QStringList { "export", "--db", "mang.mdb", "wages", "afolder.pdf" }
+                                        << int(Admin::ExitData);
 }
 
 void TestReportScreens::toolRefusesUnknownListingsAndFormats()

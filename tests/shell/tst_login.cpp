@@ -56,17 +56,39 @@ void TestLogin::check_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message"); // empty: logged in
     const QVariant hashed = PasswordRecord::hash("pw'1");
-    QTest::newRow("hashed, right") << hashed << "clerk" << "pw'1" << "";
-    QTest::newRow("name in other case") << hashed << "CLERK" << "pw'1" << "";
-    QTest::newRow("hashed, wrong") << hashed << "clerk" << "PW'1" << "密码不正确";
-    QTest::newRow("unknown name") << hashed << "nobody" << "pw'1" << "查无此人";
-    QTest::newRow("name with trailing blank") << hashed << "clerk " << "pw'1" << "查无此人";
-    QTest::newRow("quote in name") << hashed << "o'clerk" << "pw'1" << "查无此人";
-    QTest::newRow("injection in name") << hashed << "x' OR '1'='1" << "" << "查无此人";
-    QTest::newRow("plain, exact") << QVariant("Abc") << "clerk" << "Abc" << "";
-    QTest::newRow("plain, other case") << QVariant("Abc") << "clerk" << "abc" << "密码不正确";
-    QTest::newRow("null record") << QVariant() << "clerk" << "" << "密码不正确";
-    QTest::newRow("empty record, empty password") << QVariant(QString("")) << "clerk" << "" << "";
+    QTest::newRow("hashed, right") << hashed << "clerk"
+                                   << "pw'1"
+                                   << "";
+    QTest::newRow("name in other case") << hashed << "CLERK"
+                                        << "pw'1"
+                                        << "";
+    QTest::newRow("hashed, wrong") << hashed << "clerk"
+                                   << "PW'1"
+                                   << "密码不正确";
+    QTest::newRow("unknown name") << hashed << "nobody"
+                                  << "pw'1"
+                                  << "查无此人";
+    QTest::newRow("name with trailing blank") << hashed << "clerk "
+                                              << "pw'1"
+                                              << "查无此人";
+    QTest::newRow("quote in name") << hashed << "o'clerk"
+                                   << "pw'1"
+                                   << "查无此人";
+    QTest::newRow("injection in name") << hashed << "x' OR '1'='1"
+                                       << ""
+                                       << "查无此人";
+    QTest::newRow("plain, exact") << QVariant("Abc") << "clerk"
+                                  << "Abc"
+                                  << "";
+    QTest::newRow("plain, other case") << QVariant("Abc") << "clerk"
+                                       << "abc"
+                                       << "密码不正确";
+    QTest::newRow("null record") << QVariant() << "clerk"
+                                 << ""
+                                 << "密码不正确";
+    QTest::newRow("empty record, empty password") << QVariant(QString("")) << "clerk"
+                                                  << ""
+                                                  << "";
 }
 
 void TestLogin::check()

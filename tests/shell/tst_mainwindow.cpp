@@ -3,15 +3,15 @@
 #include "Form16.h"
 #include "Form2.h"
 #include "FrmMain.h"
-#include "frmgz.h"
 #include "Program.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
 #include "Typing.h"
+#include "frmgz.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QtTest>
 
 // A screen of its own, so that the registry is tested apart from the real screens.
@@ -76,17 +76,17 @@ void TestMainWindow::menuItems_data()
     QTest::addColumn<QStringList>("items");
     QTest::newRow("xitong") << "xitong"
                             << QStringList { "munyonghu:用户管理", "mnupeizhi:配置管理", "munshujubeifen:数据备份",
-                                             "munshujuhf:数据恢复", "munchushihua:系统初始化" };
+                                   "munshujuhf:数据恢复", "munchushihua:系统初始化" };
     QTest::newRow("renshi") << "renshi"
-                            << QStringList { "mnudanganzengjia:增加员工", "mnudanganxiugai:修改信息", "mnudanganshanchu:删除员工",
-                                             "mnudanganchaxun:查询信息", "mnudayindangan:档案打印" };
+                            << QStringList { "mnudanganzengjia:增加员工", "mnudanganxiugai:修改信息",
+                                   "mnudanganshanchu:删除员工", "mnudanganchaxun:查询信息", "mnudayindangan:档案打印" };
     QTest::newRow("laozi") << "laozi"
-                           << QStringList { "afdafds:管理工资信息", "mnulaozijifa:计发工资信息", "mnulaozichaxun:查询工资信息",
-                                            "mnudayinlaozi:工资信息打印" };
+                           << QStringList { "afdafds:管理工资信息", "mnulaozijifa:计发工资信息",
+                                  "mnulaozichaxun:查询工资信息", "mnudayinlaozi:工资信息打印" };
     QTest::newRow("jiaoyupeixun") << "jiaoyupeixun"
                                   << QStringList { "munpeixunluru:培训信息录入", "munpeixunmodi:培训信息修改",
-                                                   "munpeixundel:培训信息删除", "munpeixunchaxun:培训信息查询",
-                                                   "mundayinlvlibiao:职工履历表打印" };
+                                         "munpeixundel:培训信息删除", "munpeixunchaxun:培训信息查询",
+                                         "mundayinlvlibiao:职工履历表打印" };
 }
 
 void TestMainWindow::menuItems()
@@ -162,16 +162,36 @@ void TestMainWindow::menuOpensScreens_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("title");
-    QTest::newRow("增加员工") << "mnudanganzengjia" << "Form2" << "人事信息表";
-    QTest::newRow("修改信息") << "mnudanganxiugai" << "Form1" << "人事档案清单";
-    QTest::newRow("删除员工") << "mnudanganshanchu" << "Form1" << "人事档案清单";
-    QTest::newRow("管理工资信息") << "afdafds" << "frmgz" << " ";
-    QTest::newRow("计发工资信息") << "mnulaozijifa" << "Form16" << "Form16";
-    QTest::newRow("档案打印") << "mnudayindangan" << "Form5" << "打印全部人员";
-    QTest::newRow("工资信息打印") << "mnudayinlaozi" << "DataReport5" << "DataReport5";
-    QTest::newRow("职工履历表打印") << "mundayinlvlibiao" << "DataReport6" << "DataReport6";
-    QTest::newRow("用户管理") << "munyonghu" << "Form10" << "用户管理";
-    QTest::newRow("配置管理") << "mnupeizhi" << "Form3" << "配置表";
+    QTest::newRow("增加员工") << "mnudanganzengjia"
+                              << "Form2"
+                              << "人事信息表";
+    QTest::newRow("修改信息") << "mnudanganxiugai"
+                              << "Form1"
+                              << "人事档案清单";
+    QTest::newRow("删除员工") << "mnudanganshanchu"
+                              << "Form1"
+                              << "人事档案清单";
+    QTest::newRow("管理工资信息") << "afdafds"
+                                  << "frmgz"
+                                  << " ";
+    QTest::newRow("计发工资信息") << "mnulaozijifa"
+                                  << "Form16"
+                                  << "Form16";
+    QTest::newRow("档案打印") << "mnudayindangan"
+                              << "Form5"
+                              << "打印全部人员";
+    QTest::newRow("工资信息打印") << "mnudayinlaozi"
+                                  << "DataReport5"
+                                  << "DataReport5";
+    QTest::newRow("职工履历表打印") << "mundayinlvlibiao"
+                                    << "DataReport6"
+                                    << "DataReport6";
+    QTest::newRow("用户管理") << "munyonghu"
+                              << "Form10"
+                              << "用户管理";
+    QTest::newRow("配置管理") << "mnupeizhi"
+                              << "Form3"
+                              << "配置表";
 }
 
 void TestMainWindow::menuOpensScreens()

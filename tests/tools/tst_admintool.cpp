@@ -105,33 +105,47 @@ void TestAdminTool::parseArguments_data()
     QTest::addColumn<QString>("operand");
     QTest::addColumn<QString>("value"); // --user or --db
 
-    QTest::newRow("no arguments") << QStringList {} << 1 << "" << "";
-    QTest::newRow("help") << QStringList { "--help" } << 0 << "" << "";
-    QTest::newRow("help after command") << QStringList { "passwd", "-h" } << 0 << "" << "";
-    QTest::newRow("unknown command") << QStringList { "drop" } << 1 << "" << "";
-    QTest::newRow("user value missing") << QStringList { "create", "--user" } << 1 << "" << "";
-    QTest::newRow("user twice") << QStringList { "create", "--user", "a", "--user=b" } << 1 << "" << "";
-    QTest::newRow("two folders") << QStringList { "create", "a", "b" } << 1 << "" << "";
-    QTest::newRow("db is not an option of create") << QStringList { "create", "--db", "x" } << 1 << "" << "";
+    QTest::newRow("no arguments") << QStringList {} << 1 << ""
+                                  << "";
+    QTest::newRow("help") << QStringList { "--help" } << 0 << ""
+                          << "";
+    QTest::newRow("help after command") << QStringList { "passwd", "-h" } << 0 << ""
+                                        << "";
+    QTest::newRow("unknown command") << QStringList { "drop" } << 1 << ""
+                                     << "";
+    QTest::newRow("user value missing") << QStringList { "create", "--user" } << 1 << ""
+                                        << "";
+    QTest::newRow("user twice") << QStringList { "create", "--user", "a", "--user=b" } << 1 << ""
+                                << "";
+    QTest::newRow("two folders") << QStringList { "create", "a", "b" } << 1 << ""
+                                 << "";
+    QTest::newRow("db is not an option of create") << QStringList { "create", "--db", "x" } << 1 << ""
+                                                   << "";
     QTest::newRow("user is not an option of add-user") << QStringList { "add-user", "--user", "x", "bob" } << 1 << ""
                                                        << "";
-    QTest::newRow("add-user without name") << QStringList { "add-user", "--db", "x.mdb" } << 1 << "" << "";
-    QTest::newRow("empty db") << QStringList { "passwd", "--db=", "bob" } << 1 << "" << "";
+    QTest::newRow("add-user without name") << QStringList { "add-user", "--db", "x.mdb" } << 1 << ""
+                                           << "";
+    QTest::newRow("empty db") << QStringList { "passwd", "--db=", "bob" } << 1 << ""
+                              << "";
     QTest::newRow("passwd with db") << QStringList { "passwd", "--db", "/nonexistent/m.mdb", "bob" } << 2 << "bob"
                                     << "/nonexistent/m.mdb";
     QTest::newRow("db with equals") << QStringList { "add-user", "--db=/nonexistent/m.mdb", "Bob" } << 2 << "Bob"
                                     << "/nonexistent/m.mdb";
     QTest::newRow("name after --") << QStringList { "add-user", "--db", "/nonexistent/m.mdb", "--", "-bob" } << 2
-                                   << "-bob" << "/nonexistent/m.mdb";
-    QTest::newRow("restore without source") << QStringList { "restore", "--db", "x.mdb" } << 1 << "" << "";
-    QTest::newRow("backup to an empty name") << QStringList { "backup", "" } << 1 << "" << "";
+                                   << "-bob"
+                                   << "/nonexistent/m.mdb";
+    QTest::newRow("restore without source") << QStringList { "restore", "--db", "x.mdb" } << 1 << ""
+                                            << "";
+    QTest::newRow("backup to an empty name") << QStringList { "backup", "" } << 1 << ""
+                                             << "";
     QTest::newRow("backup of a missing database") << QStringList { "backup", "--db", "/nonexistent/m.mdb" } << 2 << ""
                                                   << "/nonexistent/m.mdb";
     QTest::newRow("restore from a missing backup")
         << QStringList { "restore", "--db", "/nonexistent/m.mdb", "/nonexistent/b.mdb" } << 2 << "/nonexistent/b.mdb"
         << "/nonexistent/m.mdb";
-    QTest::newRow("create with user and folder") << QStringList { "create", "--user=张三", "/nonexistent" } << 2
-                                                 << "/nonexistent" << "张三";
+    QTest::newRow("create with user and folder")
+        << QStringList { "create", "--user=张三", "/nonexistent" } << 2 << "/nonexistent"
+        << "张三";
 }
 
 void TestAdminTool::parseArguments()
@@ -163,23 +177,31 @@ void TestAdminTool::create_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
 
-    QTest::newRow("user given, password piped") << QStringList { "--user", "admin" } << QStringList { "Ku7-秘密 pw" }
-                                                << false << 0 << "admin" << "Ku7-秘密 pw";
-    QTest::newRow("name asked, password typed twice") << QStringList {} << QStringList { "张三", "Ku7#x", "Ku7#x" }
-                                                      << true << 0 << "张三" << "Ku7#x";
-    QTest::newRow("name and password piped") << QStringList {} << QStringList { "clerk", "Ku7#y" } << false << 0
-                                             << "clerk" << "Ku7#y";
+    QTest::newRow("user given, password piped")
+        << QStringList { "--user", "admin" } << QStringList { "Ku7-秘密 pw" } << false << 0 << "admin"
+        << "Ku7-秘密 pw";
+    QTest::newRow("name asked, password typed twice")
+        << QStringList {} << QStringList { "张三", "Ku7#x", "Ku7#x" } << true << 0 << "张三"
+        << "Ku7#x";
+    QTest::newRow("name and password piped")
+        << QStringList {} << QStringList { "clerk", "Ku7#y" } << false << 0 << "clerk"
+        << "Ku7#y";
     QTest::newRow("quotes in name and password") << QStringList { "--user=O'Brien \"Jr\"" }
-                                                 << QStringList { "it's \"Ku7\"; --" } << false << 0
-                                                 << "O'Brien \"Jr\"" << "it's \"Ku7\"; --";
-    QTest::newRow("empty password allowed") << QStringList { "--user", "temp" } << QStringList { "" } << false << 0
-                                            << "temp" << "";
-    QTest::newRow("typed passwords differ") << QStringList { "--user", "admin" } << QStringList { "Ku7#a", "Ku7#b" }
-                                            << true << 1 << "" << "Ku7#a";
-    QTest::newRow("second password missing") << QStringList { "--user", "admin" } << QStringList { "Ku7#a" } << true
-                                             << 1 << "" << "Ku7#a";
-    QTest::newRow("no password") << QStringList { "--user", "admin" } << QStringList {} << false << 1 << "" << "";
-    QTest::newRow("no name") << QStringList {} << QStringList {} << false << 1 << "" << "";
+                                                 << QStringList { "it's \"Ku7\"; --" } << false << 0 << "O'Brien \"Jr\""
+                                                 << "it's \"Ku7\"; --";
+    QTest::newRow("empty password allowed")
+        << QStringList { "--user", "temp" } << QStringList { "" } << false << 0 << "temp"
+        << "";
+    QTest::newRow("typed passwords differ")
+        << QStringList { "--user", "admin" } << QStringList { "Ku7#a", "Ku7#b" } << true << 1 << ""
+        << "Ku7#a";
+    QTest::newRow("second password missing")
+        << QStringList { "--user", "admin" } << QStringList { "Ku7#a" } << true << 1 << ""
+        << "Ku7#a";
+    QTest::newRow("no password") << QStringList { "--user", "admin" } << QStringList {} << false << 1 << ""
+                                 << "";
+    QTest::newRow("no name") << QStringList {} << QStringList {} << false << 1 << ""
+                             << "";
     QTest::newRow("blank name") << QStringList { "--user", "  " } << QStringList { "Ku7#a" } << false << 1 << ""
                                 << "Ku7#a";
 }
@@ -245,8 +267,8 @@ void TestAdminTool::createRefusesExistingFile()
     QCOMPARE(console.asked, 0);
     QVERIFY(console.output.contains(path));
     QCOMPARE(fileBytes(path), before);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-             QStringList { "mang.mdb" });
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList { "mang.mdb" });
 }
 
 void TestAdminTool::accounts_data()
@@ -258,7 +280,8 @@ void TestAdminTool::accounts_data()
     QTest::addColumn<Accounts>("after");
 
     // The database starts with two rows named O'Neil in different case, Müller and other.
-    const Accounts unchanged = { { "O'Neil", "old1" }, { "O'NEIL", "old2" }, { "Müller", "old3" }, { "other", "keep" } };
+    const Accounts unchanged
+        = { { "O'Neil", "old1" }, { "O'NEIL", "old2" }, { "Müller", "old3" }, { "other", "keep" } };
     auto with = [&](const Accounts& changes, const Accounts& added = {}) {
         Accounts result = unchanged;
         for (auto& account : result)
@@ -268,27 +291,26 @@ void TestAdminTool::accounts_data()
         return result + added;
     };
 
-    QTest::newRow("passwd sets every row of the name, case ignored")
-        << QStringList { "passwd", "o'neil" } << QStringList { "Ku7#n" } << false << 0
-        << with({ { "O'Neil", "Ku7#n" }, { "O'NEIL", "Ku7#n" } });
+    QTest::newRow("passwd sets every row of the name, case ignored") << QStringList { "passwd",
+        "o'neil" } << QStringList { "Ku7#n" } << false << 0 << with({ { "O'Neil", "Ku7#n" }, { "O'NEIL", "Ku7#n" } });
     QTest::newRow("passwd typed twice") << QStringList { "passwd", "OTHER" } << QStringList { "Ku7#n", "Ku7#n" } << true
                                         << 0 << with({ { "other", "Ku7#n" } });
     QTest::newRow("passwd non-ASCII case") << QStringList { "passwd", "MÜLLER" } << QStringList { "Ku7#n" } << false
                                            << 0 << with({ { "Müller", "Ku7#n" } });
-    QTest::newRow("passwd typed differently") << QStringList { "passwd", "other" } << QStringList { "Ku7#n", "Ku7#m" }
-                                              << true << 1 << unchanged;
+    QTest::newRow("passwd typed differently")
+        << QStringList { "passwd", "other" } << QStringList { "Ku7#n", "Ku7#m" } << true << 1 << unchanged;
     QTest::newRow("passwd unknown name") << QStringList { "passwd", "nobody" } << QStringList { "Ku7#n" } << false << 2
                                          << unchanged;
-    QTest::newRow("passwd name is not a pattern") << QStringList { "passwd", "%" } << QStringList { "Ku7#n" } << false
-                                                  << 2 << unchanged;
+    QTest::newRow("passwd name is not a pattern")
+        << QStringList { "passwd", "%" } << QStringList { "Ku7#n" } << false << 2 << unchanged;
     QTest::newRow("add-user") << QStringList { "add-user", "张三" } << QStringList { "Ku7#n" } << false << 0
                               << with({}, { { "张三", "Ku7#n" } });
     QTest::newRow("add-user with quotes") << QStringList { "add-user", "a\"b'c" } << QStringList { "Ku7#n" } << false
                                           << 0 << with({}, { { "a\"b'c", "Ku7#n" } });
-    QTest::newRow("add-user existing in other case") << QStringList { "add-user", "OTHER" } << QStringList { "Ku7#n" }
-                                                     << false << 2 << unchanged;
-    QTest::newRow("add-user existing, non-ASCII case") << QStringList { "add-user", "MÜLLER" }
-                                                       << QStringList { "Ku7#n" } << false << 2 << unchanged;
+    QTest::newRow("add-user existing in other case")
+        << QStringList { "add-user", "OTHER" } << QStringList { "Ku7#n" } << false << 2 << unchanged;
+    QTest::newRow("add-user existing, non-ASCII case")
+        << QStringList { "add-user", "MÜLLER" } << QStringList { "Ku7#n" } << false << 2 << unchanged;
     QTest::newRow("add-user on a missing file") << QStringList { "add-user", "--db", "missing.mdb", "bob" }
                                                 << QStringList { "Ku7#n" } << false << 2 << unchanged;
 }
@@ -305,7 +327,7 @@ void TestAdminTool::accounts()
     QVERIFY(db.isValid());
     // Plain-text passwords, as left from before hashing: passwd must replace them by hashes.
     for (const auto& [name, password] : { std::pair { "O'Neil", "old1" }, std::pair { "O'NEIL", "old2" },
-                                          std::pair { "Müller", "old3" }, std::pair { "other", "keep" } })
+             std::pair { "Müller", "old3" }, std::pair { "other", "keep" } })
         QVERIFY(db.exec("INSERT INTO [user] (\"user\", pass) VALUES (?, ?)", { QString(name), QString(password) }));
 
     ScriptedConsole console(answers, interactive);
@@ -403,7 +425,8 @@ void TestAdminTool::fullDiskLeavesBackupAndDatabase()
 
     auto limited = [&](const QStringList& arguments) {
         QProcess process;
-        process.start("sh", QStringList { "-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", ADMIN_TOOL_PATH } + arguments);
+        process.start(
+            "sh", QStringList { "-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", ADMIN_TOOL_PATH } + arguments);
         if (!process.waitForFinished(60000))
             return -1;
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -249,8 +249,8 @@ void TestBoundWidgets::pasteNeverSplitsACharacter_data()
     // U+20000 and U+20001 share their first UTF-16 unit, U+10000 and U+20000 their second.
     QTest::newRow("same first half") << QString::fromUcs4(U"\U00020000") << QString::fromUcs4(U"\U00020001x")
                                      << QString::fromUcs4(U"\U00020001");
-    QTest::newRow("same second half")
-        << QString::fromUcs4(U"\U00010000") << QString::fromUcs4(U"x\U00020000") << QString("x");
+    QTest::newRow("same second half") << QString::fromUcs4(U"\U00010000") << QString::fromUcs4(U"x\U00020000")
+                                      << QString("x");
 }
 
 void TestBoundWidgets::pasteNeverSplitsACharacter()

@@ -67,10 +67,7 @@ Form7* TestForm7::openOn(const QString& employeeNo)
     return m_form;
 }
 
-TextBox* TestForm7::box(const char* name) const
-{
-    return m_form->findChild<TextBox*>(QString::fromLatin1(name));
-}
+TextBox* TestForm7::box(const char* name) const { return m_form->findChild<TextBox*>(QString::fromLatin1(name)); }
 
 void TestForm7::click(const char* button) const
 {
@@ -95,8 +92,8 @@ void TestForm7::calculateThenConfirmStoresAndCloses()
     const struct {
         const char* box;
         const char* amount;
-    } typed[] = { { "Text12", "2000" }, { "Text4", "500" }, { "Text5", "300" }, { "Text11", "200" },
-        { "Text7", "100" }, { "Text13", "160" }, { "Text6", "40" }, { "Text14", "200" } };
+    } typed[] = { { "Text12", "2000" }, { "Text4", "500" }, { "Text5", "300" }, { "Text11", "200" }, { "Text7", "100" },
+        { "Text13", "160" }, { "Text6", "40" }, { "Text14", "200" } };
     for (const auto& t : typed)
         QTest::keyClicks(box(t.box), t.amount);
     click("Command3");
@@ -107,9 +104,9 @@ void TestForm7::calculateThenConfirmStoresAndCloses()
     click("Command2");
     QTRY_VERIFY(m_form.isNull());
     QVERIFY(rec.shown.isEmpty());
-    const QList<QVariantList> stored = m_db->rows(
-        "SELECT 底薪, 补贴, 奖金, 加班费, 房贴, 养老金, 医疗保险, 住房公积金, 稅前小计, 所得税, 实发工资 "
-        "FROM gz WHERE 员工编号 = 'E1' AND 计发时间 = '2024-01'");
+    const QList<QVariantList> stored
+        = m_db->rows("SELECT 底薪, 补贴, 奖金, 加班费, 房贴, 养老金, 医疗保险, 住房公积金, 稅前小计, 所得税, 实发工资 "
+                     "FROM gz WHERE 员工编号 = 'E1' AND 计发时间 = '2024-01'");
     QCOMPARE(stored.size(), 1);
     const QList<double> expected = { 2000, 500, 300, 200, 100, 160, 40, 200, 2700, 165, 2535 };
     for (int i = 0; i < expected.size(); ++i) {
@@ -180,8 +177,7 @@ void TestForm7::workedExamples()
     click("Command2");
     QTRY_VERIFY(m_form.isNull());
     QVERIFY(rec.shown.isEmpty());
-    const QVariantList stored
-        = m_db->rows("SELECT 稅前小计, 所得税, 实发工资 FROM gz WHERE 员工编号 = 'E2'").value(0);
+    const QVariantList stored = m_db->rows("SELECT 稅前小计, 所得税, 实发工资 FROM gz WHERE 员工编号 = 'E2'").value(0);
     QCOMPARE(stored.value(0).toDouble(), subtotal.toDouble());
     QCOMPARE(stored.value(1).toDouble(), tax.toDouble());
     QCOMPARE(stored.value(2).toDouble(), netPay.toDouble());
@@ -297,8 +293,8 @@ void TestForm7::boxLimits_data()
         const char* name;
         int limit;
     } limits[] = { { "Text9", 12 }, { "Text12", 40 }, { "Text4", 16 }, { "Text5", 10 }, { "Text11", 24 },
-        { "Text7", 18 }, { "Text13", 10 }, { "Text6", 24 }, { "Text14", 18 }, { "Text15", 10 },
-        { "Text8", 15 }, { "Text10", 15 } };
+        { "Text7", 18 }, { "Text13", 10 }, { "Text6", 24 }, { "Text14", 18 }, { "Text15", 10 }, { "Text8", 15 },
+        { "Text10", 15 } };
     for (const auto& l : limits)
         QTest::newRow(l.name) << QString::fromLatin1(l.name) << l.limit;
 }

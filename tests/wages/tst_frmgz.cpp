@@ -80,10 +80,7 @@ void TestFrmgz::open()
     QVERIFY(m_bar);
 }
 
-TextBox* TestFrmgz::field(int index) const
-{
-    return m_form->findChild<TextBox*>(QString("txtFields(%1)").arg(index));
-}
+TextBox* TestFrmgz::field(int index) const { return m_form->findChild<TextBox*>(QString("txtFields(%1)").arg(index)); }
 
 void TestFrmgz::click(const char* button) const
 {
@@ -130,8 +127,7 @@ void TestFrmgz::addRecordGetsNewKey()
     click("cmdUpdate");
     QVERIFY(rec.shown.isEmpty());
 
-    const QList<QVariantList> stored
-        = m_db->rows("SELECT 编号, 底薪, 补贴, 计发时间 FROM gz WHERE 员工编号 = 'E2'");
+    const QList<QVariantList> stored = m_db->rows("SELECT 编号, 底薪, 补贴, 计发时间 FROM gz WHERE 员工编号 = 'E2'");
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().at(1).toDouble(), 2500.0);
     QCOMPARE(stored.first().at(2).toDouble(), 300.5);
@@ -205,9 +201,7 @@ void TestFrmgz::deleteMakesNeighbourCurrent()
     click("cmdDelete");
 
     QCOMPARE(m_db->scalar("SELECT count(*) FROM gz").toInt(), rows - 1);
-    QCOMPARE(
-        m_db->scalar("SELECT count(*) FROM gz WHERE 员工编号 = ?", { QString("E%1").arg(deleted) }).toInt(),
-        0);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM gz WHERE 员工编号 = ?", { QString("E%1").arg(deleted) }).toInt(), 0);
     QCOMPARE(m_form->findChild<ComboBox*>("DataCombo1")->currentText(), nowCurrent);
     QCOMPARE(caption(), nowCaption);
     QCOMPARE(rec.shown.size(), failureShown ? 1 : 0);

@@ -145,30 +145,27 @@ void TestWageArithmetic::computeWage_data()
     QTest::addColumn<QString>("netPay");
 
     QTest::newRow("every box, old tax replaced")
-        << QStringList { "2000", "500", "300", "200", "100", "160", "40", "200" } << u"999"_s << u"2700"_s
-        << u"165"_s << u"2535"_s;
-    QTest::newRow("single-precision taxable amount")
-        << QStringList { "3000", "456.78" } << QString() << u"3456.78"_s << u"273.51700439453"_s
-        << u"3183.2629956054"_s;
+        << QStringList { "2000", "500", "300", "200", "100", "160", "40", "200" } << u"999"_s << u"2700"_s << u"165"_s
+        << u"2535"_s;
+    QTest::newRow("single-precision taxable amount") << QStringList { "3000", "456.78" } << QString() << u"3456.78"_s
+                                                     << u"273.51700439453"_s << u"3183.2629956054"_s;
     QTest::newRow("15% bracket") << QStringList { "4321.5" } << QString() << u"4321.5"_s << u"403.225"_s
                                  << u"3918.275"_s;
-    QTest::newRow("taxable zero") << QStringList { "1000", "", "", "", "", "100", "50", "50" } << QString()
-                                  << u"800"_s << u"0"_s << u"800"_s;
-    QTest::newRow("negative subtotal")
-        << QStringList { "0", "", "", "", "", "100" } << QString() << u"-100"_s << u"0"_s << u"-100"_s;
+    QTest::newRow("taxable zero") << QStringList { "1000", "", "", "", "", "100", "50", "50" } << QString() << u"800"_s
+                                  << u"0"_s << u"800"_s;
+    QTest::newRow("negative subtotal") << QStringList { "0", "", "", "", "", "100" } << QString() << u"-100"_s << u"0"_s
+                                       << u"-100"_s;
     QTest::newRow("taxable 500") << QStringList { "1300" } << QString() << u"1300"_s << u"25"_s << u"1275"_s;
-    QTest::newRow("rounds onto 500") << QStringList { "1300.00001" } << QString() << u"1300.00001"_s
-                                     << u"25"_s << u"1275.00001"_s;
-    QTest::newRow("just above 500, tax cut") << QStringList { "1300.01" } << QString() << u"1300.01"_s
-                                             << u"25.001000976562"_s << u"1275.0089990234"_s;
-    QTest::newRow("taxable 2000") << QStringList { "2800" } << QString() << u"2800"_s << u"175"_s
-                                  << u"2625"_s;
-    QTest::newRow("taxable 5000") << QStringList { "5800" } << QString() << u"5800"_s << u"625"_s
-                                  << u"5175"_s;
+    QTest::newRow("rounds onto 500") << QStringList { "1300.00001" } << QString() << u"1300.00001"_s << u"25"_s
+                                     << u"1275.00001"_s;
+    QTest::newRow("just above 500, tax cut")
+        << QStringList { "1300.01" } << QString() << u"1300.01"_s << u"25.001000976562"_s << u"1275.0089990234"_s;
+    QTest::newRow("taxable 2000") << QStringList { "2800" } << QString() << u"2800"_s << u"175"_s << u"2625"_s;
+    QTest::newRow("taxable 5000") << QStringList { "5800" } << QString() << u"5800"_s << u"625"_s << u"5175"_s;
     QTest::newRow("taxable 20000 still computed")
         << QStringList { "20800" } << QString() << u"20800"_s << u"3625"_s << u"17175"_s;
-    QTest::newRow("rounds onto 20000")
-        << QStringList { "20800.0009" } << u"3000"_s << u"20800.0009"_s << u"3625"_s << u"17175.0009"_s;
+    QTest::newRow("rounds onto 20000") << QStringList { "20800.0009" } << u"3000"_s << u"20800.0009"_s << u"3625"_s
+                                       << u"17175.0009"_s;
     QTest::newRow("above 20000 keeps tax box")
         << QStringList { "20800.001" } << u"3000"_s << u"20800.001"_s << u"3000"_s << u"17800.001"_s;
     QTest::newRow("above 20000, empty tax box")
@@ -181,16 +178,16 @@ void TestWageArithmetic::computeWage_data()
     QTest::newRow("long subtotal cut, net from cut text")
         << QStringList { "123456.7891" } << u"20000"_s << u"123456.789"_s << u"20000"_s << u"103456.789"_s;
     // A number in exponent form keeps its exponent when cut: the box keeps the magnitude.
-    QTest::newRow("tiny tax keeps its exponent") << QStringList { "800.0001" } << QString() << u"800.0001"_s
-                                                 << u"4.999999874E-06"_s << u"800.000095"_s;
+    QTest::newRow("tiny tax keeps its exponent")
+        << QStringList { "800.0001" } << QString() << u"800.0001"_s << u"4.999999874E-06"_s << u"800.000095"_s;
     QTest::newRow("huge subtotal keeps its exponent")
         << QStringList { "1.23456e20" } << QString() << u"1.2346E+20"_s << QString() << u"1.2346E+20"_s;
     // A plain-form cut leaves no stray point.
     QTest::newRow("cut before the point")
         << QStringList { "123456789.5" } << u"7"_s << u"123456789"_s << u"7"_s << u"123456782"_s;
     // (1e16 + 1) + 1 rounds back to 1e16 each time; any other order leaves 2.
-    QTest::newRow("summed in box order")
-        << QStringList { "1e16", "1", "1", "", "", "1e16" } << QString() << u"0"_s << u"0"_s << u"0"_s;
+    QTest::newRow("summed in box order") << QStringList { "1e16", "1", "1", "", "", "1e16" } << QString() << u"0"_s
+                                         << u"0"_s << u"0"_s;
 }
 
 void TestWageArithmetic::computeWage()

@@ -1,0 +1,72 @@
+// bench-startup: from process start to a screen's grid painted, as a clerk opening the program
+// meets it. bench/run.sh starts this once per run and prints the result beside the sqlite3 shell
+// printing the same query's first rows and a bare Qt window's start.
+#include "BenchSupport.h"
+#include "DataGrid.h"
+#include "Form1.h"
+#include "ScreenRegistry.h"
+#include "frmgz.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// Milliseconds since the wall-clock nanoseconds run.sh read just before starting the process.
+double sinceStart(const char* startNs)
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double nowNs = double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+    return (nowNs - std::strtod(startNs, nullptr)) / 1e6;
+}
+
+bool paintedWithRows(QWidget* screen)
+{
+    if (!screen)
+        return false;
+    screen->show();
+    QApplication::processEvents();
+    screen->grab();
+    DataGrid* grid = screen->findChild<DataGrid*>(QStringLiteral("DataGrid1"));
+    return grid && grid->model() && grid->model()->rowCount() > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: bench-startup START_NS form1|frmgz|bare FILE\n");
+        return 1;
+    }
+    Bench::useOffscreenByDefault();
+    QApplication app(argc, argv);
+    const QString screen = QString::fromLocal8Bit(argv[2]);
+    std::optional<Bench::ScreenSetup> setup = Bench::setUpScreens("bench-startup", { QString::fromLocal8Bit(argv[3]) });
+    if (!setup)
+        return 1;
+    bool ok = false;
+    if (screen == QLatin1String("bare")) {
+        QWidget window;
+        window.resize(640, 480);
+        window.show();
+        QApplication::processEvents();
+        window.grab();
+        ok = true;
+    } else if (screen == QLatin1String("form1")) {
+        Form1::showForModify();
+        ok = paintedWithRows(ScreenRegistry::find<Form1>());
+    } else if (screen == QLatin1String("frmgz")) {
+        frmgz::showScreen();
+        ok = paintedWithRows(ScreenRegistry::find<frmgz>());
+    }
+    std::printf("%.1f\n", sinceStart(argv[1]));
+    std::fflush(stdout);
+    // Tearing down the caches is no part of what the clerk waits for.
+    std::_Exit(ok ? 0 : 2);
+}
