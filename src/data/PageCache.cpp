@@ -1,18 +1,23 @@
 #include "PageCache.h"
 
 #include "Connection.h"
+#include "Result.h"
 #include "SqliteDatabase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 const int kPageSize = 256;
 const int kMaxCachedRows = 20000;
+const int kFirstKeyPage = 4096; // later key pages double, up to
+const int kMaxKeyPage = 262144;
+const qint64 kGoneKeys = std::numeric_limits<qint64>::min() / 2; // far from new keys and real ones
 
 Status readFailure(const QSqlQuery& query)
 {
@@ -23,6 +28,7 @@ Status readFailure(const QSqlQuery& query)
 
 PageCache::PageCache()
     : m_nextNewKey(std::numeric_limits<Key>::min())
+    , m_nextGoneKey(kGoneKeys)
 {
 }
 
@@ -43,14 +49,39 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
         columns.append(record.fieldName(i));
     query.finish();
 
-    if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(RecordSource::kKeyAlias, keyed.text)))
-        return readFailure(query);
-    for (const QVariant& p : keyed.parameters)
-        query.addBindValue(p);
-    if (!query.exec())
-        return readFailure(query);
-    while (query.next())
-        keys.append(query.value(0).toLongLong());
+    int count = 0;
+    Key maxKey = 0;
+    if (keyed.ownOrder) { // an order of its own: the keys cannot be read in pages
+        if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(RecordSource::kKeyAlias, keyed.text)))
+            return readFailure(query);
+        for (const QVariant& p : keyed.parameters)
+            query.addBindValue(p);
+        if (!query.exec())
+            return readFailure(query);
+        while (query.next())
+            keys.append(query.value(0).toLongLong());
+    } else {
+        // Two statements: alone, each is one SQLite answers from an index (count) or its end (max).
+        const auto aggregate = [&](const QString& expression) -> Result<QVariant> {
+            if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(expression, keyed.unordered)))
+                return readFailure(query);
+            for (const QVariant& p : keyed.parameters)
+                query.addBindValue(p);
+            if (!query.exec() || !query.next())
+                return readFailure(query);
+            const QVariant value = query.value(0);
+            query.finish();
+            return value;
+        };
+        const Result<QVariant> counted = aggregate(QStringLiteral("count(*)"));
+        if (!counted)
+            return counted.status();
+        const Result<QVariant> largest = aggregate(QStringLiteral("max(%1)").arg(RecordSource::kKeyAlias));
+        if (!largest)
+            return largest.status();
+        count = counted->toInt();
+        maxKey = largest->toLongLong();
+    }
     query.finish();
 
     clear();
@@ -58,7 +89,9 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
     m_query = keyed;
     m_columns = columns;
     m_keys = keys;
-    if (!m_keys.isEmpty())
+    m_unread = count;
+    m_maxKey = maxKey;
+    if (!isEmpty())
         loadPageOf(0); // what shows first is what the refresh read
     return Status::success();
 }
@@ -69,13 +102,71 @@ void PageCache::clear()
     m_query = {};
     m_columns.clear();
     m_keys.clear();
+    m_unread = 0;
     m_newKeys.clear();
     m_rows.clear();
     m_pinned.clear();
 }
 
+// Keys in pages that grow as the reader goes further, so that the last row of a large table is
+// reached in a few dozen statements. A key page that cannot be read is told and read again next time.
+bool PageCache::readKeysTo(int row)
+{
+    while (row >= m_keys.size() && m_unread > 0) {
+        const int wanted = std::min(m_unread, std::clamp(int(m_keys.size()), kFirstKeyPage, kMaxKeyPage));
+        QSqlQuery query(m_connection->database());
+        query.setForwardOnly(true);
+        const QString after = m_keys.isEmpty() ? QString() : QStringLiteral("%1 > ? AND ").arg(RecordSource::kKeyAlias);
+        if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2) WHERE %3%1 <= ? ORDER BY %1 LIMIT ?")
+                               .arg(RecordSource::kKeyAlias, m_query.text, after))) {
+            tellReadFailure(SqliteDatabase::describe(query.lastError()));
+            return false;
+        }
+        for (const QVariant& p : m_query.parameters)
+            query.addBindValue(p);
+        if (!m_keys.isEmpty())
+            query.addBindValue(m_lastKey);
+        query.addBindValue(m_maxKey);
+        query.addBindValue(wanted);
+        if (!query.exec()) {
+            tellReadFailure(SqliteDatabase::describe(query.lastError()));
+            return false;
+        }
+        int read = 0;
+        while (query.next()) {
+            m_lastKey = query.value(0).toLongLong();
+            m_keys.append(m_lastKey);
+            ++read;
+        }
+        query.finish();
+        m_unread -= read;
+        if (read < wanted) { // rows deleted since they were counted: they show empty, as gone rows do
+            for (; m_unread > 0; --m_unread)
+                m_keys.append(m_nextGoneKey++);
+        }
+    }
+    return row < m_keys.size();
+}
+
+PageCache::Key PageCache::keyAt(int row)
+{
+    if (row >= m_keys.size() && !readKeysTo(row))
+        return m_nextGoneKey; // unknown until the keys can be read
+    return m_keys.at(row);
+}
+
+int PageCache::indexOf(Key key)
+{
+    const int at = int(m_keys.indexOf(key));
+    if (at >= 0 || m_unread == 0)
+        return at;
+    readKeysTo(size() - 1);
+    return int(m_keys.indexOf(key));
+}
+
 PageCache::Key PageCache::appendNew()
 {
+    readKeysTo(size() - 1);
     const Key k = m_nextNewKey++;
     m_keys.append(k);
     m_newKeys.insert(k);
@@ -84,7 +175,7 @@ PageCache::Key PageCache::appendNew()
 
 void PageCache::removeAt(int row)
 {
-    const Key k = m_keys.at(row);
+    const Key k = keyAt(row);
     m_keys.remove(row);
     m_newKeys.remove(k);
     m_rows.remove(k);
@@ -129,6 +220,8 @@ void PageCache::loadPageOf(int row)
     }
     const int first = row - row % kPageSize;
     const int last = std::min(size(), first + kPageSize);
+    if (!readKeysTo(last - 1))
+        return;
     QVector<Key> wanted;
     for (int i = first; i < last; ++i) {
         const Key k = m_keys.at(i);
@@ -139,10 +232,7 @@ void PageCache::loadPageOf(int row)
     if (!fetchRows(wanted, &fetched)) {
         // Nothing is held, so the rows are read again when next asked for; the failure is told
         // once, until a page is read again.
-        if (!m_readFailureTold && m_onReadFailure) {
-            m_readFailureTold = true;
-            m_onReadFailure(QStringLiteral("无法读取数据：%1").arg(m_lastReadError));
-        }
+        tellReadFailure(m_lastReadError);
         return;
     }
     m_readFailureTold = false;
@@ -150,11 +240,19 @@ void PageCache::loadPageOf(int row)
         m_rows.insert(k, fetched.value(k, Row(m_columns.size())));
 }
 
+void PageCache::tellReadFailure(const QString& description)
+{
+    if (!m_readFailureTold && m_onReadFailure) {
+        m_readFailureTold = true;
+        m_onReadFailure(QStringLiteral("无法读取数据：%1").arg(description));
+    }
+}
+
 const PageCache::Row* PageCache::row(int row)
 {
     if (row < 0 || row >= size())
         return nullptr;
-    const Key k = m_keys.at(row);
+    const Key k = keyAt(row);
     if (m_newKeys.contains(k))
         return nullptr;
     auto it = m_rows.constFind(k);
@@ -165,7 +263,10 @@ const PageCache::Row* PageCache::row(int row)
     return it == m_rows.constEnd() ? nullptr : &it.value();
 }
 
-PageCache::Row PageCache::held(int row) const { return m_rows.value(m_keys.at(row), Row(m_columns.size())); }
+PageCache::Row PageCache::held(int row) const
+{
+    return row < m_keys.size() ? m_rows.value(m_keys.at(row), Row(m_columns.size())) : Row(m_columns.size());
+}
 
 std::optional<PageCache::Row> PageCache::fetch(Key key)
 {
@@ -177,7 +278,7 @@ std::optional<PageCache::Row> PageCache::fetch(Key key)
 
 void PageCache::replace(int row, Key newKey, const Row& values)
 {
-    const Key old = m_keys.at(row);
+    const Key old = keyAt(row);
     m_newKeys.remove(old);
     m_rows.remove(old);
     m_pinned.remove(old);

@@ -1,6 +1,10 @@
 #pragma once
 // The rows a bound view holds: their keys in the source's order, and their stored values, read a
-// page at a time by key when first asked for and dropped again when too many are held.
+// page at a time by key when first asked for and dropped again when too many are held. A source
+// in key order is counted when read and its keys are read in pages as they are reached (keyset:
+// the keys after the last one read, up to the largest key counted), so that the first rows cost
+// the same in a table of any size; no statement stays open between calls, so writers are never
+// kept waiting.
 #include "RecordSource.h"
 #include "Status.h"
 
@@ -21,20 +25,22 @@ public:
 
     PageCache();
 
-    // Reads the column names and keys of the query; on failure the cache stays as it was.
+    // Reads the column names, the count and the first keys of the query.
     Status read(Connection* connection, const RecordSource::Keyed& query);
     void clear();
 
     const QStringList& columns() const { return m_columns; }
-    int size() const { return int(m_keys.size()); }
-    bool isEmpty() const { return m_keys.isEmpty(); }
-    Key keyAt(int row) const { return m_keys.at(row); }
+    int size() const { return int(m_keys.size()) + m_unread; }
+    bool isEmpty() const { return size() == 0; }
+    // Reads keys up to the row when they have not been read yet.
+    Key keyAt(int row);
     // The row of a key, or -1.
-    int indexOf(Key key) const { return int(m_keys.indexOf(key)); }
+    int indexOf(Key key);
 
     // A new row of this view, not yet in the database.
-    bool isNew(int row) const { return row >= 0 && row < size() && m_newKeys.contains(m_keys.at(row)); }
-    // Appends a new row and returns its (provisional) key.
+    bool isNew(int row) const { return row >= 0 && row < m_keys.size() && m_newKeys.contains(m_keys.at(row)); }
+    // Appends a new row (after every stored row, whose keys are read first) and returns its
+    // provisional key.
     Key appendNew();
     void removeAt(int row);
 
@@ -58,13 +64,19 @@ public:
 private:
     bool fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into);
     void loadPageOf(int row);
+    bool readKeysTo(int row);
+    void tellReadFailure(const QString& description);
 
     Connection* m_connection = nullptr;
     RecordSource::Keyed m_query;
     QStringList m_columns;
-    QVector<Key> m_keys;
+    QVector<Key> m_keys; // read so far, then this view's new rows
+    int m_unread = 0; // counted rows whose keys are not read yet
+    Key m_lastKey = 0; // the last key read, when some was
+    Key m_maxKey = 0; // the largest key counted
     QSet<Key> m_newKeys;
     Key m_nextNewKey;
+    Key m_nextGoneKey; // stands for a counted row that had gone when its key was to be read
     QHash<Key, Row> m_rows;
     QSet<Key> m_pinned; // written by this view: may no longer match the record source
     std::function<void(const QString&)> m_onReadFailure;

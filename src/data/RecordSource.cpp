@@ -37,6 +37,7 @@ Keyed keyed(const QString& source, const QVariantList& parameters)
         QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
     query.ownOrder = orderBy.match(text).hasMatch();
     text.replace(select, QStringLiteral("SELECT %1 AS %2, ").arg(key, kKeyAlias));
+    query.unordered = text;
     if (!query.ownOrder)
         text += QStringLiteral(" ORDER BY %1").arg(kKeyAlias);
     query.text = text;

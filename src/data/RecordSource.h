@@ -13,6 +13,7 @@ inline constexpr const char* kKeyAlias = "__key";
 
 struct Keyed {
     QString text; // SELECT with the key first
+    QString unordered; // the same before the key order was added, for counting
     QVariantList parameters;
     const SourceDef* target = nullptr; // where rows are written; nullptr: read only
     bool ownOrder = false; // the source has an ORDER BY of its own

@@ -3,15 +3,57 @@
 #include "BoundView.h"
 #include "ColumnBinding.h"
 
+#include <QAbstractListModel>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
-#include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+
+// The items of a lookup box: as many as the list's view holds rows, their texts read at the first
+// question about one. Counting costs nothing (the box counts its items to size itself), and the
+// box's own look at a new model, which picks its first item, finds the list still closed.
+class DeferredList : public QAbstractListModel {
+public:
+    DeferredList(int count, std::function<QStringList()> read, QObject* parent)
+        : QAbstractListModel(parent)
+        , m_count(count)
+        , m_read(std::move(read))
+    {
+    }
+    void open() { m_open = true; }
+    bool isRead() const { return m_texts.has_value(); }
+    void read() const { texts(); }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_count; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!m_open || !index.isValid() || index.row() >= m_count || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return texts().value(index.row());
+    }
+
+private:
+    // Reading is no change of the model: it has never shown other texts.
+    const QStringList& texts() const
+    {
+        if (!m_texts)
+            m_texts = m_read();
+        return *m_texts;
+    }
+
+    int m_count;
+    bool m_open = false;
+    std::function<QStringList()> m_read;
+    mutable std::optional<QStringList> m_texts;
+};
 
 namespace {
 
@@ -91,6 +133,10 @@ ComboBox::ComboBox(const QString& objectName, QWidget* parent)
 
 void ComboBox::setText(const QString& text)
 {
+    if (m_list && !m_list->isRead()) { // no item is current before the list is read
+        setEditText(text);
+        return;
+    }
     const int found = findText(text, Qt::MatchExactly);
     if (found >= 0 && found != currentIndex())
         setCurrentIndex(found);
@@ -115,10 +161,25 @@ void ComboBox::setLocked(bool locked)
         lineEdit()->setReadOnly(locked);
 }
 
+// Before the list is stepped through or shown, the item of the box's text becomes current, as it
+// would have been had the list been read at once.
+void ComboBox::readList()
+{
+    if (!m_list || m_list->isRead())
+        return;
+    m_list->read();
+    const QSignalBlocker quiet(this);
+    setText(currentText());
+}
+
+bool ComboBox::isListRead() const { return m_list && m_list->isRead(); }
+
 void ComboBox::showPopup()
 {
-    if (!m_locked)
-        QComboBox::showPopup();
+    if (m_locked)
+        return;
+    readList();
+    QComboBox::showPopup();
 }
 
 // Arrow and page keys choose another item even when the text cannot be edited.
@@ -137,6 +198,19 @@ void ComboBox::keyPressEvent(QKeyEvent* event)
             break;
         }
     }
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_F4:
+        readList();
+        break;
+    default:
+        break;
+    }
     QComboBox::keyPressEvent(event);
 }
 
@@ -146,6 +220,7 @@ void ComboBox::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
+    readList();
     QComboBox::wheelEvent(event);
 }
 
@@ -157,6 +232,12 @@ void ComboBox::setListSource(BoundView* list, const QString& column)
         = m_binding && m_binding->isBound() ? m_binding->view()->currentText(m_binding->column()) : currentText();
     // A list model rather than item by item: a lookup over every employee stays quick.
     // (QComboBox deletes the model it owned before.)
-    setModel(new QStringListModel(list->columnTexts(column), this));
+    auto* items = new DeferredList(
+        list->rows(),
+        [view = QPointer<BoundView>(list), column] { return view ? view->columnTexts(column) : QStringList(); }, this);
+    m_list = items;
+    setModel(items);
+    setCurrentIndex(-1);
+    items->open();
     setText(shown);
 }

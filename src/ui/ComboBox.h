@@ -15,8 +15,12 @@ public:
     QString text() const { return currentText(); }
     void setText(const QString& text);
     void bind(BoundView* view, const QString& column);
-    // Fills the list with one column of every row of the view, read now.
+    // Takes the list from one column of every row of the view, read when the list is first asked
+    // for (dropped down, stepped through, counted or searched), so that a lookup over a large
+    // table costs nothing at opening.
     void setListSource(BoundView* list, const QString& column);
+    // Whether the list has been read since it was set.
+    bool isListRead() const;
 
     void showPopup() override;
 
@@ -27,7 +31,9 @@ protected:
 private:
     // While the bound view has no current row nothing can be typed or chosen.
     void setLocked(bool locked);
+    void readList();
 
     ColumnBinding* m_binding = nullptr;
     bool m_locked = false;
+    class DeferredList* m_list = nullptr;
 };

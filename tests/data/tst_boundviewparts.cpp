@@ -23,6 +23,7 @@ private Q_SLOTS:
     void sourceName();
 
     void cacheReadsPagesOnDemand();
+    void cacheReadsKeysInPagesAsASnapshot();
     void cacheFailureIsToldOnceAndNothingHeld();
     void cacheKeepsWhatItWasToldWasStored();
 
@@ -87,6 +88,7 @@ void TestBoundViewParts::keyedText()
     QCOMPARE(query.text, keyed);
     QCOMPARE(query.target ? query.target->name : QString(), target);
     QCOMPARE(query.ownOrder, ownOrder);
+    QCOMPARE(query.unordered, ownOrder ? keyed : QString(keyed).remove(" ORDER BY __key"));
     QCOMPARE(query.parameters, QVariantList { 1 });
 }
 
@@ -134,6 +136,32 @@ void TestBoundViewParts::cacheReadsPagesOnDemand()
     QCOMPARE(cache.indexOf(fresh), 600);
     cache.removeAt(600);
     QCOMPARE(cache.size(), 600);
+}
+
+void TestBoundViewParts::cacheReadsKeysInPagesAsASnapshot()
+{
+    m_db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+               "INSERT INTO gz (员工编号, 底薪) SELECT printf('E%05d', i), i FROM n");
+    PageCache cache;
+    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("select 编号, 员工编号, 底薪 from gz")).ok());
+    QCOMPARE(cache.size(), 10000);
+    // Between two reads no statement is open: another connection writes at once.
+    m_db->exec("INSERT INTO gz (员工编号) VALUES ('NEW')");
+    m_db->exec("DELETE FROM gz WHERE 员工编号 IN ('E09000', 'E09001')");
+    QCOMPARE(cache.row(8999)->at(1).toString(), QString("E09002"));
+    QCOMPARE(cache.row(9997)->at(1).toString(), QString("E10000"));
+    // What was counted: the new row stays out, the two deleted show empty at the end.
+    QCOMPARE(cache.size(), 10000);
+    QVERIFY(cache.row(9998)->at(1).isNull());
+    QVERIFY(cache.row(9999)->at(1).isNull());
+    QCOMPARE(cache.indexOf(cache.keyAt(5000)), 5000);
+
+    // A source with its own order reads its keys at once, in that order.
+    PageCache ordered;
+    QVERIFY(ordered.read(m_connection.get(), RecordSource::keyed("select 员工编号 from gz order by 底薪 desc")).ok());
+    QCOMPARE(ordered.size(), 9999);
+    QCOMPARE(ordered.row(0)->at(0).toString(), QString("E10000"));
+    QCOMPARE(ordered.row(9998)->at(0).toString(), QString("NEW"));
 }
 
 void TestBoundViewParts::cacheFailureIsToldOnceAndNothingHeld()

@@ -9,6 +9,7 @@
 #include "TextBox.h"
 #include "Typing.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void comboKeepsWhatIsTyped();
     void comboListRowsFitTheFont();
     void comboIsAnnouncedByItsLabel();
+    void lookupListIsReadWhenFirstNeeded();
     void newListLeavesBoundRowAlone_data();
     void newListLeavesBoundRowAlone();
     void gridSurvivesRowsComingAndGoing_data();
@@ -317,6 +319,41 @@ void TestBoundWidgets::comboKeepsWhatIsTyped()
     QCOMPARE(wages.currentText("员工编号"), QString("E1"));
     QVERIFY(wages.update().ok());
     QCOMPARE(db.scalar("SELECT 员工编号 FROM gz").toString(), QString("E1"));
+}
+
+void TestBoundWidgets::lookupListIsReadWhenFirstNeeded()
+{
+    TestDatabase db;
+    db.addEmployee("A1", "张三");
+    db.addEmployee("A2", "李四");
+    db.addEmployee("A3", "王五");
+    db.exec("INSERT INTO gz (员工编号) VALUES ('A2')");
+    BoundView employees, wages;
+    employees.setRecordSource("mang");
+    wages.setRecordSource("gz");
+    QVERIFY(employees.refresh().ok() && wages.refresh().ok());
+    QWidget window;
+    auto* box = new ComboBox("DataCombo1", &window);
+    box->setListSource(&employees, "员工编号");
+    box->bind(&wages, "员工编号");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Shown with the row's text, the list still unread.
+    QVERIFY(!box->isListRead());
+    QCOMPARE(box->text(), QString("A2"));
+    QCOMPARE(box->count(), 3);
+    QAbstractItemModelTester tester(box->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(box->isListRead());
+    QVERIFY(!wages.isCurrentDirty());
+
+    // Stepping with the arrow key goes from the row's own item.
+    auto* fresh = new ComboBox("DataCombo2", &window);
+    fresh->setListSource(&employees, "员工编号");
+    fresh->bind(&wages, "员工编号");
+    QVERIFY(!fresh->isListRead());
+    QTest::keyClick(fresh, Qt::Key_Down);
+    QCOMPARE(fresh->currentText(), QString("A3"));
+    QCOMPARE(wages.currentText("员工编号"), QString("A3"));
 }
 
 void TestBoundWidgets::newListLeavesBoundRowAlone_data()
