@@ -61,9 +61,8 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
         while (query.next())
             keys.append(query.value(0).toLongLong());
     } else {
-        // Two statements: alone, each is one SQLite answers from an index (count) or its end (max).
-        const auto aggregate = [&](const QString& expression) -> Result<QVariant> {
-            if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(expression, keyed.unordered)))
+        const auto aggregate = [&](const QString& statement) -> Result<QVariant> {
+            if (!query.prepare(statement))
                 return readFailure(query);
             for (const QVariant& p : keyed.parameters)
                 query.addBindValue(p);
@@ -73,10 +72,10 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
             query.finish();
             return value;
         };
-        const Result<QVariant> counted = aggregate(QStringLiteral("count(*)"));
+        const Result<QVariant> counted = aggregate(keyed.count);
         if (!counted)
             return counted.status();
-        const Result<QVariant> largest = aggregate(QStringLiteral("max(%1)").arg(RecordSource::kKeyAlias));
+        const Result<QVariant> largest = aggregate(keyed.largestKey);
         if (!largest)
             return largest.status();
         count = counted->toInt();

@@ -38,6 +38,14 @@ Keyed keyed(const QString& source, const QVariantList& parameters)
     query.ownOrder = orderBy.match(text).hasMatch();
     text.replace(select, QStringLiteral("SELECT %1 AS %2, ").arg(key, kKeyAlias));
     query.unordered = text;
+    // A table is counted from its smallest index. A stored query is counted over its key alone,
+    // so that SQLite leaves out the join that only adds the employee's columns.
+    const bool storedQuery
+        = query.target && !Schema::requiredTables().contains(query.target->name, Qt::CaseInsensitive);
+    query.count = storedQuery
+        ? QStringLiteral("SELECT count(*) FROM (SELECT %1 FROM (%2) LIMIT -1)").arg(kKeyAlias, text)
+        : QStringLiteral("SELECT count(*) FROM (%1)").arg(text);
+    query.largestKey = QStringLiteral("SELECT max(%1) FROM (%2)").arg(kKeyAlias, text);
     if (!query.ownOrder)
         text += QStringLiteral(" ORDER BY %1").arg(kKeyAlias);
     query.text = text;

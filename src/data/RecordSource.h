@@ -13,7 +13,9 @@ inline constexpr const char* kKeyAlias = "__key";
 
 struct Keyed {
     QString text; // SELECT with the key first
-    QString unordered; // the same before the key order was added, for counting
+    QString unordered; // the same before the key order was added
+    QString count; // the number of rows, and
+    QString largestKey; // the largest key, each as SQLite answers it fastest
     QVariantList parameters;
     const SourceDef* target = nullptr; // where rows are written; nullptr: read only
     bool ownOrder = false; // the source has an ORDER BY of its own

@@ -89,6 +89,9 @@ void TestBoundViewParts::keyedText()
     QCOMPARE(query.target ? query.target->name : QString(), target);
     QCOMPARE(query.ownOrder, ownOrder);
     QCOMPARE(query.unordered, ownOrder ? keyed : QString(keyed).remove(" ORDER BY __key"));
+    QVERIFY(query.count.startsWith("SELECT count(*) FROM ("));
+    QCOMPARE(query.count.contains("SELECT __key FROM"), target == "zgjlcj");
+    QCOMPARE(query.largestKey, "SELECT max(__key) FROM (" + query.unordered + ")");
     QCOMPARE(query.parameters, QVariantList { 1 });
 }
 
