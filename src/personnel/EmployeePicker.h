@@ -28,12 +28,12 @@ class EmployeePicker : public QWidget {
 public:
     explicit EmployeePicker(EmployeePickerDesign design, QWidget* parent = nullptr);
 
-    BoundView* Adodc1;
+    BoundView* Adodc1; // mang: every employee
     NavigationBar* navigation; // hidden unless the design shows it
-    DataGrid* DataGrid1;
+    DataGrid* DataGrid1; // the employees of Adodc1
     TextBox* Text1; // hidden: 员工编号 of the grid's current row
-    QPushButton* Command1;
-    QPushButton* Command2;
+    QPushButton* Command1; // 选择
+    QPushButton* Command2; // 返回
 
 private:
     void onCommand1Clicked();

@@ -24,11 +24,11 @@ private:
     void onCommand1Clicked();
     void onCommand10Clicked();
 
-    BoundView* Adodc1;
-    QLabel* Label3;
-    DataGrid* DataGrid1;
-    TextBox* Text1;
-    QPushButton* Command2;
-    QPushButton* Command1;
-    QPushButton* Command10;
+    BoundView* Adodc1; // mang: every employee
+    QLabel* Label3; // 请选择员工：
+    DataGrid* DataGrid1; // the employees of Adodc1
+    TextBox* Text1; // 员工编号 of the chosen row (hidden)
+    QPushButton* Command2; // 修改
+    QPushButton* Command1; // 删除
+    QPushButton* Command10; // 退出
 };

@@ -57,14 +57,14 @@ Form2::Form2()
     setClientSizeInTwips(this, 9165, 7215);
     WindowActivation::watch();
 
-    openViews(this);
+    ui.openViews(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 4, 6, 6);
     column->setSpacing(4);
-    buildFrames(this, column);
+    ui.buildFrames(this, column);
 
-    m_navigation = new NavigationBar(QStringLiteral("Adodc1"), Adodc1, this);
+    m_navigation = new NavigationBar(QStringLiteral("Adodc1"), ui.Adodc1, this);
     m_navigation->setCaption(QStringLiteral("浏览"));
     Command2 = new QPushButton(QStringLiteral("增加"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
@@ -83,23 +83,24 @@ Form2::Form2()
     column->addLayout(buttons);
 
     // Load: the fixed lists, with nothing chosen until a row or the user chooses.
-    Combo1->addItems({ QStringLiteral("男"), QStringLiteral("女") });
-    Combo1->setCurrentIndex(-1);
-    Combo4->addItems({ QStringLiteral("小学"), QStringLiteral("初中"), QStringLiteral("高中"), QStringLiteral("大专"),
-        QStringLiteral("本科"), QStringLiteral("硕士"), QStringLiteral("博士"), QStringLiteral("博士后") });
-    Combo4->setCurrentIndex(-1);
-    bindRecord();
-    Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
+    ui.Combo1->addItems({ QStringLiteral("男"), QStringLiteral("女") });
+    ui.Combo1->setCurrentIndex(-1);
+    ui.Combo4->addItems(
+        { QStringLiteral("小学"), QStringLiteral("初中"), QStringLiteral("高中"), QStringLiteral("大专"),
+            QStringLiteral("本科"), QStringLiteral("硕士"), QStringLiteral("博士"), QStringLiteral("博士后") });
+    ui.Combo4->setCurrentIndex(-1);
+    ui.bindRecord();
+    ui.Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
 
     connect(Command2, &QPushButton::clicked, this, &Form2::onCommand2Clicked);
     connect(Command4, &QPushButton::clicked, this, &Form2::onCommand4Clicked);
     connect(Command3, &QPushButton::clicked, this, &Form2::onCommand3Clicked);
     connect(Command1, &QPushButton::clicked, this, &Form2::onCommand1Clicked);
-    connect(Adodc1, &BoundView::currentChanged, this, &Form2::onAdodc1MoveComplete);
-    connect(Text3, &QLineEdit::textChanged, this, &Form2::onText3Change);
-    connect(Text5, &QLineEdit::textChanged, this, &Form2::onText5Change);
-    connect(Combo1, &QComboBox::currentTextChanged, this, &Form2::onCombo1Change);
-    connect(Combo4, &QComboBox::currentTextChanged, this, &Form2::onCombo4Change);
+    connect(ui.Adodc1, &BoundView::currentChanged, this, &Form2::onAdodc1MoveComplete);
+    connect(ui.Text3, &QLineEdit::textChanged, this, &Form2::onText3Change);
+    connect(ui.Text5, &QLineEdit::textChanged, this, &Form2::onText5Change);
+    connect(ui.Combo1, &QComboBox::currentTextChanged, this, &Form2::onCombo1Change);
+    connect(ui.Combo4, &QComboBox::currentTextChanged, this, &Form2::onCombo4Change);
 }
 
 void Form2::showForNewEmployee()
@@ -109,10 +110,10 @@ void Form2::showForNewEmployee()
     // and never to the row the form stood on.
     if (!form->startNewRow())
         return;
-    form->Text3->setText(QString());
-    form->Text5->setText(QString());
-    form->Combo1->setText(QString());
-    form->Combo4->setText(QString());
+    form->ui.Text3->setText(QString());
+    form->ui.Text5->setText(QString());
+    form->ui.Combo1->setText(QString());
+    form->ui.Combo4->setText(QString());
 }
 
 // What the form holds is stored first, under the checks of a move; a refusal has been told by
@@ -120,7 +121,8 @@ void Form2::showForNewEmployee()
 void Form2::showOnEmployee(const QString& employeeNo)
 {
     Form2* form = ScreenRegistry::show<Form2>();
-    const Status opened = form->Adodc1->openOn(QStringLiteral("select * from mang where 员工编号 = ?"), { employeeNo });
+    const Status opened
+        = form->ui.Adodc1->openOn(QStringLiteral("select * from mang where 员工编号 = ?"), { employeeNo });
     form->reportStoreFailure(opened);
 }
 
@@ -141,10 +143,10 @@ void Form2::closeEvent(QCloseEvent* event)
 // Activation runs after whoever opened the form has finished, so an emptied box is filled here.
 void Form2::onFormActivate()
 {
-    fillDefault(Text3, QStringLiteral("出生日期"), kDefaultDate);
-    fillDefault(Text5, QStringLiteral("到岗时间"), kDefaultDate);
-    fillDefault(Combo1, QStringLiteral("性别"), QStringLiteral("男"));
-    fillDefault(Combo4, QStringLiteral("最高学历"), QStringLiteral("大专"));
+    fillDefault(ui.Text3, QStringLiteral("出生日期"), kDefaultDate);
+    fillDefault(ui.Text5, QStringLiteral("到岗时间"), kDefaultDate);
+    fillDefault(ui.Combo1, QStringLiteral("性别"), QStringLiteral("男"));
+    fillDefault(ui.Combo4, QStringLiteral("最高学历"), QStringLiteral("大专"));
 }
 
 void Form2::onFormUnload() { Q_EMIT ScreenEvents::instance().employeeFormClosed(); }
@@ -155,22 +157,22 @@ void Form2::onCommand4Clicked()
 {
     // Without a row (after "删除", or on no rows) the boxes took no typing: there is nothing to
     // check or store, and the form goes on to a new row.
-    if (Adodc1->hasCurrentRow()) {
+    if (ui.Adodc1->hasCurrentRow()) {
         if (!employeeNoIsValid())
             return;
         // A refused store keeps the row and everything typed, and says why.
-        if (const Status stored = Adodc1->update(); !stored) {
+        if (const Status stored = ui.Adodc1->update(); !stored) {
             reportStoreFailure(stored);
             return;
         }
     }
     m_defaulted.clear();
-    runSkippingFailures({ [this] { return Adodc1->refresh(); }, [this] { return Adodc1->addNew(); } });
+    runSkippingFailures({ [this] { return ui.Adodc1->refresh(); }, [this] { return ui.Adodc1->addNew(); } });
 }
 
 void Form2::onCommand3Clicked()
 {
-    runSkippingFailures({ [this] { return Adodc1->deleteCurrent(); } });
+    runSkippingFailures({ [this] { return ui.Adodc1->deleteCurrent(); } });
 }
 
 void Form2::onCommand1Clicked() { close(); }
@@ -180,18 +182,18 @@ void Form2::onCommand1Clicked() { close(); }
 // user typed into keeps the defaults it showed, as part of the new employee.
 bool Form2::onAdodc1WillMove()
 {
-    QStringList typed = Adodc1->pendingColumns(Adodc1->currentRow());
+    QStringList typed = ui.Adodc1->pendingColumns(ui.Adodc1->currentRow());
     for (auto it = m_defaulted.constBegin(); it != m_defaulted.constEnd(); ++it)
         typed.removeAll(it.key());
     if (!typed.isEmpty() && !employeeNoIsValid())
         return false;
     const auto defaulted = m_defaulted;
-    if (typed.isEmpty() || !Adodc1->isNewRow(Adodc1->currentRow()))
+    if (typed.isEmpty() || !ui.Adodc1->isNewRow(ui.Adodc1->currentRow()))
         revertDefaults();
-    if (!Adodc1->isCurrentDirty())
+    if (!ui.Adodc1->isCurrentDirty())
         return true; // nothing typed: a new row holding only defaults is dropped by the move
     // Stored here rather than by the move, so that a refusal leaves the defaults in their boxes.
-    if (const Status stored = Adodc1->update(); !stored) {
+    if (const Status stored = ui.Adodc1->update(); !stored) {
         restoreDefaults(defaulted);
         reportStoreFailure(stored);
         return false;
@@ -211,7 +213,7 @@ void Form2::onCombo4Change() { forgetDefault(QStringLiteral("最高学历")); }
 
 bool Form2::employeeNoIsValid()
 {
-    const QString number = Text1->text();
+    const QString number = ui.Text1->text();
     QString problem;
     if (number.isEmpty())
         problem = QStringLiteral("员工编号不能为空!");
@@ -220,23 +222,23 @@ bool Form2::employeeNoIsValid()
     else
         return true;
     Messages::inform(this, problem, kCheckTitle);
-    Text1->setFocus();
+    ui.Text1->setFocus();
     return false;
 }
 
 void Form2::fillDefault(QWidget* box, const QString& column, const QString& value)
 {
     // Without a row a default would only show in a box that stores nothing.
-    if (!Adodc1->hasCurrentRow() || !boxText(box).isEmpty())
+    if (!ui.Adodc1->hasCurrentRow() || !boxText(box).isEmpty())
         return;
-    const int row = Adodc1->currentRow();
+    const int row = ui.Adodc1->currentRow();
     std::optional<QString> replaced;
-    if (Adodc1->pendingColumns(row).contains(column))
-        replaced = Adodc1->currentText(column);
+    if (ui.Adodc1->pendingColumns(row).contains(column))
+        replaced = ui.Adodc1->currentText(column);
     m_fillingDefaults = true;
     setBoxText(box, value);
     m_fillingDefaults = false;
-    if (Adodc1->hasCurrentRow() && Adodc1->pendingColumns(row).contains(column))
+    if (ui.Adodc1->hasCurrentRow() && ui.Adodc1->pendingColumns(row).contains(column))
         m_defaulted.insert(column, { value, replaced });
 }
 
@@ -250,7 +252,7 @@ void Form2::restoreDefaults(const DefaultedColumns& defaulted)
 {
     // The row took these values a moment ago; a row that has gone meanwhile has nothing to restore.
     for (auto it = defaulted.constBegin(); it != defaulted.constEnd(); ++it)
-        static_cast<void>(Adodc1->setCurrentText(it.key(), it->value));
+        static_cast<void>(ui.Adodc1->setCurrentText(it.key(), it->value));
     m_defaulted = defaulted;
 }
 
@@ -259,9 +261,9 @@ void Form2::revertDefaults()
     const auto defaulted = std::exchange(m_defaulted, {});
     for (auto it = defaulted.constBegin(); it != defaulted.constEnd(); ++it) {
         if (it->replaced) // what the row held before the default, so it takes it back
-            static_cast<void>(Adodc1->setCurrentText(it.key(), *it->replaced));
+            static_cast<void>(ui.Adodc1->setCurrentText(it.key(), *it->replaced));
         else
-            Adodc1->revertCurrent(it.key());
+            ui.Adodc1->revertCurrent(it.key());
     }
 }
 
@@ -269,8 +271,8 @@ void Form2::revertDefaults()
 // any other failure of adding is ignored.
 bool Form2::startNewRow()
 {
-    const bool storing = Adodc1->isCurrentDirty();
-    const Status added = Adodc1->addNew();
+    const bool storing = ui.Adodc1->isCurrentDirty();
+    const Status added = ui.Adodc1->addNew();
     if (!added && storing)
         reportStoreFailure(added);
     return added.ok();

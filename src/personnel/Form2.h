@@ -13,7 +13,7 @@ class NavigationBar;
 class QPushButton;
 class Status;
 
-class Form2 : public QWidget, private EmployeeRecordLayout {
+class Form2 : public QWidget {
     Q_OBJECT
 public:
     Form2();
@@ -57,11 +57,12 @@ private:
     void restoreDefaults(const DefaultedColumns& defaulted);
     void reportStoreFailure(const Status& status);
 
-    NavigationBar* m_navigation;
-    QPushButton* Command2;
-    QPushButton* Command4;
-    QPushButton* Command3;
-    QPushButton* Command1;
+    EmployeeRecordLayout ui; // the three frames of the employee's data and their views
+    NavigationBar* m_navigation; // moves through Adodc1
+    QPushButton* Command2; // 增加
+    QPushButton* Command4; // 保存
+    QPushButton* Command3; // 删除
+    QPushButton* Command1; // 放弃
 
     DefaultedColumns m_defaulted;
     bool m_fillingDefaults = false;

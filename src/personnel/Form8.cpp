@@ -19,12 +19,12 @@ Form8::Form8()
     setWindowTitle(QStringLiteral("人事详细信息"));
     setClientSizeInTwips(this, 9030, 6990);
 
-    openViews(this);
+    ui.openViews(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 4, 6, 6);
     column->setSpacing(4);
-    buildFrames(this, column);
+    ui.buildFrames(this, column);
     Command1 = new QPushButton(QStringLiteral("返回"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setFont(songFont(10.5));
@@ -33,13 +33,13 @@ Form8::Form8()
     buttons->addWidget(Command1);
     column->addLayout(buttons);
 
-    Combo4->setText(QStringLiteral("专科"));
-    bindRecord();
+    ui.Combo4->setText(QStringLiteral("专科"));
+    ui.bindRecord();
     // Nothing typed here is ever stored: whatever a move would store is dropped first.
-    Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
+    ui.Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
 
     connect(Command1, &QPushButton::clicked, this, &Form8::onCommand1Clicked);
-    connect(Adodc1, &BoundView::currentChanged, this, &Form8::onAdodc1MoveComplete);
+    connect(ui.Adodc1, &BoundView::currentChanged, this, &Form8::onAdodc1MoveComplete);
     onAdodc1MoveComplete();
 }
 
@@ -48,7 +48,7 @@ void Form8::showOnEmployee(const QString& employeeNo)
     Form8* view = ScreenRegistry::show<Form8>();
     // Its leave-row check drops whatever was typed, so re-pointing is never refused.
     runSkippingFailures({ [view, &employeeNo] {
-        return view->Adodc1->openOn(QStringLiteral("select * from mang where 员工编号 = ?"), { employeeNo });
+        return view->ui.Adodc1->openOn(QStringLiteral("select * from mang where 员工编号 = ?"), { employeeNo });
     } });
 }
 
@@ -56,7 +56,7 @@ void Form8::onCommand1Clicked() { close(); }
 
 bool Form8::onAdodc1WillMove()
 {
-    Adodc1->cancelCurrent();
+    ui.Adodc1->cancelCurrent();
     return true;
 }
 
@@ -65,8 +65,8 @@ void Form8::onAdodc1MoveComplete()
 {
     if (m_rowShown)
         return;
-    if (Adodc1->hasCurrentRow())
+    if (ui.Adodc1->hasCurrentRow())
         m_rowShown = true;
     else
-        Combo4->setText(QStringLiteral("专科"));
+        ui.Combo4->setText(QStringLiteral("专科"));
 }

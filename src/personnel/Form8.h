@@ -7,7 +7,7 @@
 class BoundView;
 class QPushButton;
 
-class Form8 : public QWidget, private EmployeeRecordLayout {
+class Form8 : public QWidget {
     Q_OBJECT
 public:
     Form8();
@@ -20,6 +20,7 @@ private:
     bool onAdodc1WillMove();
     void onAdodc1MoveComplete();
 
-    QPushButton* Command1;
+    EmployeeRecordLayout ui; // the three frames of the employee's data and their views
+    QPushButton* Command1; // 返回
     bool m_rowShown = false;
 };

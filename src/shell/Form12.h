@@ -12,13 +12,13 @@ class Form12 : public QWidget {
 public:
     explicit Form12(QWidget* parent = nullptr);
 
-    QLabel* Label3;
-    QFrame* Frame1;
-    QLabel* Label1;
-    TextBox* Text1;
-    QLabel* Label2;
-    TextBox* Text2;
-    QPushButton* Command1;
+    QLabel* Label3; // 事业单位人事管理系统
+    QFrame* Frame1; // the login frame
+    QLabel* Label1; // 用户名：
+    TextBox* Text1; // the user name
+    QLabel* Label2; // 密　码：
+    TextBox* Text2; // the password, shown as *
+    QPushButton* Command1; // 进入系统
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

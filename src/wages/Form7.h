@@ -18,14 +18,14 @@ public:
     // Shows the form on the wage records of one employee (the number is a query parameter).
     static Status showOnEmployee(const QString& employeeNo);
 
-    BoundView* Adodc1;
-    NavigationBar* navigation;
+    BoundView* Adodc1; // gz: the wage rows of one employee
+    NavigationBar* navigation; // moves through Adodc1
 
-    QGroupBox* frameBasic;
+    QGroupBox* frameBasic; // the employee and the month
     TextBox* Text1; // 员工编号
     TextBox* Text9; // 计发时间
 
-    QGroupBox* frameWage;
+    QGroupBox* frameWage; // the amounts
     TextBox* Text12; // 底薪
     TextBox* Text4; // 补贴
     TextBox* Text5; // 奖金
@@ -35,13 +35,13 @@ public:
     TextBox* Text6; // 医疗保险
     TextBox* Text14; // 住房公积金
 
-    QPushButton* Command3;
+    QPushButton* Command3; // 计算以下数据
     TextBox* Text15; // 稅前小计
     TextBox* Text8; // 所得税
     TextBox* Text10; // 实发工资
 
-    QPushButton* Command2;
-    QPushButton* Command1;
+    QPushButton* Command2; // 确定
+    QPushButton* Command1; // 取消
 
 private:
     bool onAdodc1WillMove();

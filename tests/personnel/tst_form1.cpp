@@ -6,6 +6,7 @@
 #include "Form2.h"
 #include "MessageRecorder.h"
 #include "ScreenRegistry.h"
+#include "ScreenTest.h"
 #include "TestDatabase.h"
 #include "TextBox.h"
 #include "Typing.h"
@@ -14,16 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-template <class W> W* control(QWidget* form, const char* name)
-{
-    W* w = form->findChild<W*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-
-QPushButton* button(QWidget* form, const char* name) { return control<QPushButton>(form, name); }
 
 void chooseRow(DataGrid* grid, int row)
 {
@@ -53,24 +44,16 @@ private Q_SLOTS:
     void emptyTable();
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
+    ScreenFixture m_fixture;
 };
 
-void TestForm1::init()
-{
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY(m_db->isValid());
-}
+void TestForm1::init() { QVERIFY(m_fixture.start()); }
 
-void TestForm1::cleanup()
-{
-    closeAllWindows();
-    m_db.reset();
-}
+void TestForm1::cleanup() { m_fixture.finish(); }
 
 void TestForm1::menuModesAndSwitching()
 {
-    m_db->addEmployee("A1", "张三");
+    m_fixture.db().addEmployee("A1", "张三");
     Form1::showForDelete();
     Form1* list = ScreenRegistry::find<Form1>();
     QVERIFY(list && list->isVisible());
@@ -81,7 +64,7 @@ void TestForm1::menuModesAndSwitching()
     DataGrid* grid = control<DataGrid>(list, "DataGrid1");
     QCOMPARE(grid->model()->rowCount(), 1);
 
-    m_db->addEmployee("A2", "李四");
+    m_fixture.db().addEmployee("A2", "李四");
     Form1::showForModify();
     QCOMPARE(ScreenRegistry::find<Form1>(), list);
     QVERIFY(button(list, "Command2")->isVisible());
@@ -111,9 +94,9 @@ void TestForm1::modifyOpensTheRecordFormAndChangesShowWhenItCloses_data()
 void TestForm1::modifyOpensTheRecordFormAndChangesShowWhenItCloses()
 {
     QFETCH(bool, byCloseBox);
-    m_db->addEmployee("A1", "张三");
-    m_db->addEmployee("A2", "李四");
-    m_db->addEmployee("A3", "王五");
+    m_fixture.db().addEmployee("A1", "张三");
+    m_fixture.db().addEmployee("A2", "李四");
+    m_fixture.db().addEmployee("A3", "王五");
     MessageRecorder rec;
     Form1::showForModify();
     Form1* list = ScreenRegistry::find<Form1>();
@@ -132,7 +115,7 @@ void TestForm1::modifyOpensTheRecordFormAndChangesShowWhenItCloses()
     typeText(name, "赵六");
     QTest::mouseClick(button(form, "Command4"), Qt::LeftButton);
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(m_db->scalar("SELECT 姓名 FROM mang WHERE 员工编号 = 'A2'").toString(), QString("赵六"));
+    QCOMPARE(m_fixture.db().scalar("SELECT 姓名 FROM mang WHERE 员工编号 = 'A2'").toString(), QString("赵六"));
     QCOMPARE(shownName(grid, 1), QString("李四")); // read again only when the form closes
 
     if (byCloseBox)
@@ -156,9 +139,9 @@ void TestForm1::modifyStoresWhatTheOpenFormHolds()
 {
     QFETCH(QString, number);
     QFETCH(bool, refused);
-    m_db->addEmployee("A1", "张三");
-    m_db->addEmployee("A2", "李四");
-    m_db->addEmployee("A4", "王五");
+    m_fixture.db().addEmployee("A1", "张三");
+    m_fixture.db().addEmployee("A2", "李四");
+    m_fixture.db().addEmployee("A4", "王五");
     MessageRecorder rec;
     Form1::showForModify();
     Form1* list = ScreenRegistry::find<Form1>();
@@ -180,26 +163,29 @@ void TestForm1::modifyStoresWhatTheOpenFormHolds()
         QCOMPARE(numberBox->text(), number);
         QCOMPARE(control<TextBox>(form, "Text4")->text(), QString("History"));
         QCOMPARE(control<TextBox>(form, "Text2")->text(), QString("李四"));
-        QCOMPARE(m_db->scalar("SELECT ifnull(所学专业, '') FROM mang WHERE 员工编号 = 'A2'").toString(), QString());
+        QCOMPARE(
+            m_fixture.db().scalar("SELECT ifnull(所学专业, '') FROM mang WHERE 员工编号 = 'A2'").toString(), QString());
     } else {
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(numberBox->text(), QString("A4"));
-        QCOMPARE(m_db->scalar("SELECT 所学专业 FROM mang WHERE 员工编号 = 'A2'").toString(), QString("History"));
+        QCOMPARE(
+            m_fixture.db().scalar("SELECT 所学专业 FROM mang WHERE 员工编号 = 'A2'").toString(), QString("History"));
     }
 }
 
 void TestForm1::deleteRemovesTheChosenRowWithoutQuestion()
 {
-    m_db->addEmployee("A1", "张三");
-    m_db->addEmployee("A2", "李四");
-    m_db->addEmployee("A3", "王五");
+    m_fixture.db().addEmployee("A1", "张三");
+    m_fixture.db().addEmployee("A2", "李四");
+    m_fixture.db().addEmployee("A3", "王五");
     MessageRecorder rec;
     Form1::showForDelete();
     Form1* list = ScreenRegistry::find<Form1>();
     chooseRow(control<DataGrid>(list, "DataGrid1"), 1);
     QTest::mouseClick(button(list, "Command1"), Qt::LeftButton);
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(m_db->rows("SELECT 员工编号 FROM mang ORDER BY 员工编号"), (QList<QVariantList> { { "A1" }, { "A3" } }));
+    QCOMPARE(m_fixture.db().rows("SELECT 员工编号 FROM mang ORDER BY 员工编号"),
+        (QList<QVariantList> { { "A1" }, { "A3" } }));
 }
 
 void TestForm1::emptyTable()

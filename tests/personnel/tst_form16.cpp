@@ -6,6 +6,7 @@
 #include "MessageRecorder.h"
 #include "NavigationBar.h"
 #include "ScreenRegistry.h"
+#include "ScreenTest.h"
 #include "TestDatabase.h"
 #include "TextBox.h"
 #include "Typing.h"
@@ -37,21 +38,13 @@ private:
     void clickGridRow(int row) const;
     QStringList wageFormPeriods() const;
 
-    std::unique_ptr<TestDatabase> m_db;
+    ScreenFixture m_fixture;
     QPointer<Form16> m_picker;
 };
 
-void TestForm16::init()
-{
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY(m_db->isValid());
-}
+void TestForm16::init() { QVERIFY(m_fixture.start()); }
 
-void TestForm16::cleanup()
-{
-    closeAllWindows();
-    m_db.reset();
-}
+void TestForm16::cleanup() { m_fixture.finish(); }
 
 void TestForm16::open()
 {
@@ -85,8 +78,8 @@ QStringList TestForm16::wageFormPeriods() const
 
 void TestForm16::opensOnEveryEmployee()
 {
-    m_db->addEmployee("E1", "张三");
-    m_db->addEmployee("E2", "李四");
+    m_fixture.db().addEmployee("E1", "张三");
+    m_fixture.db().addEmployee("E2", "李四");
     open();
     QCOMPARE(m_picker->windowTitle(), QString("Form16"));
     auto* grid = m_picker->findChild<DataGrid*>("DataGrid1");
@@ -108,11 +101,11 @@ void TestForm16::opensOnEveryEmployee()
 void TestForm16::chooseOpensWageFormOnCurrentEmployee()
 {
     MessageRecorder rec;
-    m_db->addEmployee("E1", "张三");
-    m_db->addEmployee("E2", "李四");
-    m_db->exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E1', '2024-01')");
-    m_db->exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E2', '2024-01')");
-    m_db->exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E2', '2024-02')");
+    m_fixture.db().addEmployee("E1", "张三");
+    m_fixture.db().addEmployee("E2", "李四");
+    m_fixture.db().exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E1', '2024-01')");
+    m_fixture.db().exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E2', '2024-01')");
+    m_fixture.db().exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E2', '2024-02')");
     open();
     QTest::mouseClick(m_picker->findChild<NavigationBar*>("Adodc1")->nextButton(), Qt::LeftButton);
     choose();
@@ -140,10 +133,10 @@ void TestForm16::choiceStoresTypedAmounts()
     QFETCH(QString, amount);
     QFETCH(bool, refused);
     MessageRecorder rec;
-    m_db->addEmployee("E1", "张三");
-    m_db->addEmployee("E2", "李四");
-    m_db->exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E1', '2024-01')");
-    m_db->exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E2', '2024-02')");
+    m_fixture.db().addEmployee("E1", "张三");
+    m_fixture.db().addEmployee("E2", "李四");
+    m_fixture.db().exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E1', '2024-01')");
+    m_fixture.db().exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E2', '2024-02')");
     open();
     choose();
     Form7* form = ScreenRegistry::find<Form7>();
@@ -156,11 +149,11 @@ void TestForm16::choiceStoresTypedAmounts()
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(form->Text1->text(), QString("E1"));
         QCOMPARE(form->Text12->text(), amount);
-        QVERIFY(m_db->scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'E1'").isNull());
+        QVERIFY(m_fixture.db().scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'E1'").isNull());
     } else {
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(form->Text1->text(), QString("E2"));
-        QCOMPARE(m_db->scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'E1'").toDouble(), 2000.0);
+        QCOMPARE(m_fixture.db().scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'E1'").toDouble(), 2000.0);
     }
 }
 
@@ -168,24 +161,25 @@ void TestForm16::choiceStoresTypedAmounts()
 void TestForm16::gridTakesNoEditing()
 {
     MessageRecorder rec;
-    m_db->addEmployee("E1", "张三");
-    m_db->addEmployee("E2", "李四");
+    m_fixture.db().addEmployee("E1", "张三");
+    m_fixture.db().addEmployee("E2", "李四");
     open();
     auto* grid = m_picker->findChild<DataGrid*>("DataGrid1");
     clickGridRow(0);
     QTest::keyClicks(grid, "9");
     QTest::keyClick(grid, Qt::Key_F2);
     clickGridRow(1);
-    QCOMPARE(m_db->rows("SELECT 员工编号 FROM mang ORDER BY rowid"), (QList<QVariantList> { { "E1" }, { "E2" } }));
+    QCOMPARE(
+        m_fixture.db().rows("SELECT 员工编号 FROM mang ORDER BY rowid"), (QList<QVariantList> { { "E1" }, { "E2" } }));
     QVERIFY(rec.shown.isEmpty());
 }
 
 void TestForm16::secondChoiceRepointsOpenWageForm()
 {
-    m_db->addEmployee("E1", "张三");
-    m_db->addEmployee("E2", "李四");
-    m_db->exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E1', '2023-12')");
-    m_db->exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E2', '2024-01')");
+    m_fixture.db().addEmployee("E1", "张三");
+    m_fixture.db().addEmployee("E2", "李四");
+    m_fixture.db().exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E1', '2023-12')");
+    m_fixture.db().exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E2', '2024-01')");
     open();
     clickGridRow(1);
     choose();
@@ -201,7 +195,7 @@ void TestForm16::secondChoiceRepointsOpenWageForm()
 
 void TestForm16::noEmployeesOpensWageFormOnNoRows()
 {
-    m_db->exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E1', '2024-01')");
+    m_fixture.db().exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E1', '2024-01')");
     open();
     QCOMPARE(m_picker->findChild<TextBox*>("Text1")->text(), QString());
     choose();
@@ -212,7 +206,7 @@ void TestForm16::noEmployeesOpensWageFormOnNoRows()
 
 void TestForm16::backClosesPickerOnly()
 {
-    m_db->addEmployee("E1", "张三");
+    m_fixture.db().addEmployee("E1", "张三");
     open();
     choose();
     QTest::mouseClick(m_picker->findChild<QPushButton*>("Command2"), Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "MessageRecorder.h"
 #include "NavigationBar.h"
 #include "ScreenRegistry.h"
+#include "ScreenTest.h"
 #include "TestDatabase.h"
 #include "TextArea.h"
 #include "TextBox.h"
@@ -20,17 +21,6 @@
 
 namespace {
 
-template <class W> W* control(QWidget* form, const char* name)
-{
-    W* w = form->findChild<W*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-
-TextBox* box(QWidget* form, const char* name) { return control<TextBox>(form, name); }
-ComboBox* combo(QWidget* form, const char* name) { return control<ComboBox>(form, name); }
-void click(QWidget* form, const char* button) { QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton); }
 QToolButton* navigation(QWidget* form, const char* which)
 {
     return control<NavigationBar>(form, "Adodc1")->findChild<QToolButton*>(QString::fromLatin1(which));
@@ -86,20 +76,12 @@ private Q_SLOTS:
 
 private:
     Form2* openForNewEmployee();
-    std::unique_ptr<TestDatabase> m_db;
+    ScreenFixture m_fixture;
 };
 
-void TestForm2::init()
-{
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY(m_db->isValid());
-}
+void TestForm2::init() { QVERIFY(m_fixture.start()); }
 
-void TestForm2::cleanup()
-{
-    closeAllWindows();
-    m_db.reset();
-}
+void TestForm2::cleanup() { m_fixture.finish(); }
 
 Form2* TestForm2::openForNewEmployee()
 {
@@ -112,7 +94,7 @@ Form2* TestForm2::openForNewEmployee()
 
 void TestForm2::addingStoresTheRowAndStartsANewOne()
 {
-    m_db->exec("INSERT INTO dep (部门名称) VALUES ('人事科'), ('财务科')");
+    m_fixture.db().exec("INSERT INTO dep (部门名称) VALUES ('人事科'), ('财务科')");
     MessageRecorder rec;
     Form2* form = openForNewEmployee();
     QVERIFY(form);
@@ -131,7 +113,8 @@ void TestForm2::addingStoresTheRowAndStartsANewOne()
     click(form, "Command4");
 
     QVERIFY(rec.shown.isEmpty());
-    const auto rows = m_db->rows("SELECT 员工编号, 姓名, 性别, 所在部门, 最高学历, 出生日期, 到岗时间, 备注 FROM mang");
+    const auto rows
+        = m_fixture.db().rows("SELECT 员工编号, 姓名, 性别, 所在部门, 最高学历, 出生日期, 到岗时间, 备注 FROM mang");
     QCOMPARE(rows.size(), 1);
     QCOMPARE(
         rows.first(), (QVariantList { "E001", "张三", "男", "财务科", "大专", "1990-01-01", "1990-01-01", "第一行" }));
@@ -148,8 +131,8 @@ void TestForm2::addingStoresTheRowAndStartsANewOne()
 
 void TestForm2::defaultsAreNotStoredByAMove()
 {
-    m_db->addEmployee("A1", "张三");
-    m_db->addEmployee("A2", "李四");
+    m_fixture.db().addEmployee("A1", "张三");
+    m_fixture.db().addEmployee("A2", "李四");
     MessageRecorder rec;
     Form2* form = ScreenRegistry::show<Form2>();
     QVERIFY(activate(form));
@@ -160,9 +143,9 @@ void TestForm2::defaultsAreNotStoredByAMove()
 
     QTest::mouseClick(navigation(form, "next"), Qt::LeftButton);
     QCOMPARE(box(form, "Text1")->text(), QString("A2"));
-    const auto a1
-        = m_db->rows("SELECT 所学专业, ifnull(出生日期, 'null'), ifnull(到岗时间, 'null'), ifnull(性别, 'null'), "
-                     "ifnull(最高学历, 'null') FROM mang WHERE 员工编号 = 'A1'");
+    const auto a1 = m_fixture.db().rows(
+        "SELECT 所学专业, ifnull(出生日期, 'null'), ifnull(到岗时间, 'null'), ifnull(性别, 'null'), "
+        "ifnull(最高学历, 'null') FROM mang WHERE 员工编号 = 'A1'");
     QCOMPARE(a1.first(), (QVariantList { "History", "null", "null", "null", "null" }));
 
     // A new row holding only the defaults goes when the user moves away.
@@ -173,28 +156,29 @@ void TestForm2::defaultsAreNotStoredByAMove()
     QTest::mouseClick(navigation(form, "first"), Qt::LeftButton);
     QCOMPARE(box(form, "Text1")->text(), QString("A1"));
     QCOMPARE(adodc1(form)->rows(), 2);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 2);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang WHERE 出生日期 IS NOT NULL OR 性别 IS NOT NULL").toInt(), 0);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 2);
+    QCOMPARE(
+        m_fixture.db().scalar("SELECT count(*) FROM mang WHERE 出生日期 IS NOT NULL OR 性别 IS NOT NULL").toInt(), 0);
     QVERIFY(rec.shown.isEmpty());
 }
 
 void TestForm2::saveStoresTheDefaults()
 {
-    m_db->addEmployee("A1", "张三");
+    m_fixture.db().addEmployee("A1", "张三");
     Form2::showOnEmployee("A1");
     Form2* form = ScreenRegistry::find<Form2>();
     QVERIFY(activate(form));
     QCOMPARE(box(form, "Text2")->text(), QString("张三"));
     QCOMPARE(box(form, "Text3")->text(), QString("1990-01-01"));
     click(form, "Command4");
-    const auto a1 = m_db->rows("SELECT 出生日期, 到岗时间, 性别, 最高学历 FROM mang WHERE 员工编号 = 'A1'");
+    const auto a1 = m_fixture.db().rows("SELECT 出生日期, 到岗时间, 性别, 最高学历 FROM mang WHERE 员工编号 = 'A1'");
     QCOMPARE(a1.first(), (QVariantList { "1990-01-01", "1990-01-01", "男", "大专" }));
 }
 
 void TestForm2::newEmployeeWhileOpenLeavesStoredRowAlone()
 {
-    m_db->exec("INSERT INTO mang (员工编号, 姓名, 性别, 最高学历, 出生日期) VALUES ('A1', '张三', '女', "
-               "'硕士', '1970-03-04')");
+    m_fixture.db().exec("INSERT INTO mang (员工编号, 姓名, 性别, 最高学历, 出生日期) VALUES ('A1', '张三', '女', "
+                        "'硕士', '1970-03-04')");
     Form2* form = ScreenRegistry::show<Form2>();
     QVERIFY(activate(form));
     QCOMPARE(box(form, "Text3")->text(), QString("1970-03-04"));
@@ -209,8 +193,8 @@ void TestForm2::newEmployeeWhileOpenLeavesStoredRowAlone()
     QCOMPARE(combo(form, "Combo4")->text(), QString("大专"));
     QTest::mouseClick(navigation(form, "first"), Qt::LeftButton);
     QCOMPARE(box(form, "Text3")->text(), QString("1970-03-04"));
-    QCOMPARE(
-        m_db->rows("SELECT 性别, 最高学历, 出生日期 FROM mang").first(), (QVariantList { "女", "硕士", "1970-03-04" }));
+    QCOMPARE(m_fixture.db().rows("SELECT 性别, 最高学历, 出生日期 FROM mang").first(),
+        (QVariantList { "女", "硕士", "1970-03-04" }));
 }
 
 void TestForm2::employeeNumberChecks_data()
@@ -252,7 +236,7 @@ void TestForm2::employeeNumberChecks()
 
     if (message.isEmpty()) {
         QVERIFY(rec.shown.isEmpty());
-        QCOMPARE(m_db->rows("SELECT 员工编号 FROM mang"), (QList<QVariantList> { { number } }));
+        QCOMPARE(m_fixture.db().rows("SELECT 员工编号 FROM mang"), (QList<QVariantList> { { number } }));
         QCOMPARE(text1->text(), QString());
         return;
     }
@@ -260,7 +244,7 @@ void TestForm2::employeeNumberChecks()
     QCOMPARE(rec.shown.first().text, message);
     QCOMPARE(rec.shown.first().title, QString("提示"));
     QVERIFY(!rec.shown.first().question);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 0);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 0);
     QCOMPARE(text1->text(), number);
     QCOMPARE(box(form, "Text2")->text(), QString("张三"));
     QVERIFY(text1->hasFocus());
@@ -294,7 +278,7 @@ void TestForm2::hostileTextIsStoredAsTextWithinLimit()
     QVERIFY(fitted.size() < hostile.size());
     typeText(combo(form, "Combo1")->lineEdit(), "' OR 1=1 --");
     click(form, "Command4");
-    QCOMPARE(m_db->rows("SELECT 家庭住址, 性别 FROM mang WHERE 员工编号 = 'E1'"),
+    QCOMPARE(m_fixture.db().rows("SELECT 家庭住址, 性别 FROM mang WHERE 员工编号 = 'E1'"),
         (QList<QVariantList> { { fitted, "男' OR 1=1 --" } }));
 }
 
@@ -319,7 +303,7 @@ void TestForm2::refusedStoreKeepsTheInput()
     QFETCH(QString, box);
     QFETCH(QString, column);
     QFETCH(QString, typed);
-    m_db->addEmployee("A1", "李四");
+    m_fixture.db().addEmployee("A1", "李四");
     MessageRecorder rec;
     Form2* form = openForNewEmployee();
     QVERIFY(form);
@@ -334,7 +318,7 @@ void TestForm2::refusedStoreKeepsTheInput()
     QCOMPARE(rec.shown.first().title, QString("提示"));
     QVERIFY(rec.shown.first().text.contains(column));
     QVERIFY(rec.shown.first().text.contains(typed));
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 1);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 1);
     QVERIFY(adodc1(form)->isNewRow(adodc1(form)->currentRow()));
     QCOMPARE(::box(form, "Text1")->text(), QString("E1"));
     QCOMPARE(::box(form, "Text2")->text(), QString("张三"));
@@ -350,7 +334,7 @@ void TestForm2::refusedStoreKeepsTheInput()
     QTest::keyClicks(date, "1980-05-06");
     click(form, "Command4");
     QCOMPARE(rec.shown.size(), 2);
-    QCOMPARE(m_db->scalar(QString("SELECT %1 FROM mang WHERE 员工编号 = 'E1'").arg(column)).toString(),
+    QCOMPARE(m_fixture.db().scalar(QString("SELECT %1 FROM mang WHERE 员工编号 = 'E1'").arg(column)).toString(),
         QString("1980-05-06"));
 }
 
@@ -374,8 +358,8 @@ void TestForm2::leavingARowWithABadNumberIsBlocked()
     QFETCH(bool, onNewRow);
     QFETCH(QString, number);
     QFETCH(QString, message);
-    m_db->addEmployee("A1", "张三");
-    m_db->addEmployee("A2", "李四");
+    m_fixture.db().addEmployee("A1", "张三");
+    m_fixture.db().addEmployee("A2", "李四");
     MessageRecorder rec;
     Form2* form = onNewRow ? openForNewEmployee() : ScreenRegistry::show<Form2>();
     QVERIFY(form);
@@ -392,29 +376,29 @@ void TestForm2::leavingARowWithABadNumberIsBlocked()
     QCOMPARE(text1->text(), number);
     QCOMPARE(box(form, "Text2")->text(), QString("王五"));
     QVERIFY(text1->hasFocus());
-    QCOMPARE(m_db->rows("SELECT 员工编号, 姓名 FROM mang ORDER BY 员工编号"),
+    QCOMPARE(m_fixture.db().rows("SELECT 员工编号, 姓名 FROM mang ORDER BY 员工编号"),
         (QList<QVariantList> { { "A1", "张三" }, { "A2", "李四" } }));
     QCOMPARE(adodc1(form)->isNewRow(adodc1(form)->currentRow()), onNewRow);
 }
 
 void TestForm2::deleteRemovesTheRowAtOnce()
 {
-    m_db->addEmployee("A1", "张三");
-    m_db->addEmployee("A2", "李四");
+    m_fixture.db().addEmployee("A1", "张三");
+    m_fixture.db().addEmployee("A2", "李四");
     MessageRecorder rec;
     Form2* form = ScreenRegistry::show<Form2>();
     QCOMPARE(box(form, "Text1")->text(), QString("A1"));
     click(form, "Command3");
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(m_db->rows("SELECT 员工编号 FROM mang"), (QList<QVariantList> { { "A2" } }));
+    QCOMPARE(m_fixture.db().rows("SELECT 员工编号 FROM mang"), (QList<QVariantList> { { "A2" } }));
     QCOMPARE(box(form, "Text1")->text(), QString()); // no move to another row
     QVERIFY(!adodc1(form)->hasCurrentRow());
 }
 
 void TestForm2::refusedMoveKeepsTheDefaults()
 {
-    m_db->addEmployee("A1", "张三");
-    m_db->addEmployee("A2", "李四");
+    m_fixture.db().addEmployee("A1", "张三");
+    m_fixture.db().addEmployee("A2", "李四");
     MessageRecorder rec;
     Form2::showOnEmployee("A1");
     Form2* form = ScreenRegistry::find<Form2>();
@@ -437,7 +421,7 @@ void TestForm2::refusedMoveKeepsTheDefaults()
     QTest::keyClicks(joined, "2001-02-03");
     click(form, "Command4");
     QCOMPARE(rec.shown.size(), 1);
-    QCOMPARE(m_db->rows("SELECT 出生日期, 性别, 到岗时间 FROM mang WHERE 员工编号 = 'A1'").first(),
+    QCOMPARE(m_fixture.db().rows("SELECT 出生日期, 性别, 到岗时间 FROM mang WHERE 员工编号 = 'A1'").first(),
         (QVariantList { "1990-01-01", "男", "2001-02-03" }));
 }
 
@@ -470,14 +454,14 @@ void TestForm2::saveAfterDeleteGoesOnToANewRow()
 {
     QFETCH(bool, deleteFirst);
     if (deleteFirst)
-        m_db->addEmployee("A1", "张三");
+        m_fixture.db().addEmployee("A1", "张三");
     MessageRecorder rec;
     Form2::showOnEmployee("A1");
     Form2* form = ScreenRegistry::find<Form2>();
     QVERIFY(activate(form));
     if (deleteFirst)
         click(form, "Command3");
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 0);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 0);
     QVERIFY(!adodc1(form)->hasCurrentRow());
     QVERIFY(activateElsewhere());
     QVERIFY(activate(form)); // an activation without a row fills no defaults
@@ -500,12 +484,12 @@ void TestForm2::saveAfterDeleteGoesOnToANewRow()
     click(form, "Command4");
     QVERIFY(rec.shown.isEmpty());
     QVERIFY(adodc1(form)->isNewRow(adodc1(form)->currentRow()));
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 0);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 0);
     QVERIFY(!box(form, "Text1")->isReadOnly());
     QTest::keyClicks(box(form, "Text1"), "B1");
     click(form, "Command4");
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang WHERE 员工编号 = 'B1'").toInt(), 1);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang WHERE 员工编号 = 'B1'").toInt(), 1);
 }
 
 void TestForm2::newEmployeeKeepsTheDefaultsShown_data()
@@ -519,7 +503,7 @@ void TestForm2::newEmployeeKeepsTheDefaultsShown_data()
 void TestForm2::newEmployeeKeepsTheDefaultsShown()
 {
     QFETCH(QString, storedBy);
-    m_db->addEmployee("A1", "张三");
+    m_fixture.db().addEmployee("A1", "张三");
     MessageRecorder rec;
     Form2* form = openForNewEmployee();
     QVERIFY(form);
@@ -531,18 +515,18 @@ void TestForm2::newEmployeeKeepsTheDefaultsShown()
     else
         click(form, qPrintable(storedBy));
     QVERIFY(rec.shown.isEmpty());
-    const auto rows
-        = m_db->rows("SELECT 姓名, 家庭电话, 性别, 最高学历, 出生日期, 到岗时间 FROM mang WHERE 员工编号 = 'E9'");
+    const auto rows = m_fixture.db().rows(
+        "SELECT 姓名, 家庭电话, 性别, 最高学历, 出生日期, 到岗时间 FROM mang WHERE 员工编号 = 'E9'");
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first(), (QVariantList { "王五", "5551234", "男", "大专", "1990-01-01", "1990-01-01" }));
     // The row left alone keeps its nulls: defaults reach an existing row only through "保存".
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang WHERE 员工编号 = 'A1' AND 性别 IS NULL").toInt(), 1);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang WHERE 员工编号 = 'A1' AND 性别 IS NULL").toInt(), 1);
 }
 
 void TestForm2::comboBoxesAreAnnouncedByTheirLabels()
 {
-    m_db->addEmployee("A1", "张三");
-    m_db->exec("UPDATE mang SET 性别 = '男', 最高学历 = '大专'");
+    m_fixture.db().addEmployee("A1", "张三");
+    m_fixture.db().exec("UPDATE mang SET 性别 = '男', 最高学历 = '大专'");
     Form2::showOnEmployee("A1");
     Form2* form = ScreenRegistry::find<Form2>();
     const QList<ComboBox*> boxes = form->findChildren<ComboBox*>();

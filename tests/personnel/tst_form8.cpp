@@ -2,6 +2,7 @@
 #include "ComboBox.h"
 #include "Form8.h"
 #include "ScreenRegistry.h"
+#include "ScreenTest.h"
 #include "TestDatabase.h"
 #include "TextArea.h"
 #include "TextBox.h"
@@ -11,17 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-template <class W> W* control(QWidget* form, const char* name)
-{
-    W* w = form->findChild<W*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-
-TextBox* box(QWidget* form, const char* name) { return control<TextBox>(form, name); }
-ComboBox* combo(QWidget* form, const char* name) { return control<ComboBox>(form, name); }
 
 } // namespace
 
@@ -36,27 +26,19 @@ private Q_SLOTS:
     void emptyNumberShowsNoRow();
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
+    ScreenFixture m_fixture;
 };
 
-void TestForm8::init()
-{
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY(m_db->isValid());
-}
+void TestForm8::init() { QVERIFY(m_fixture.start()); }
 
-void TestForm8::cleanup()
-{
-    closeAllWindows();
-    m_db.reset();
-}
+void TestForm8::cleanup() { m_fixture.finish(); }
 
 void TestForm8::showsTheEmployee()
 {
-    m_db->exec("INSERT INTO dep (部门名称) VALUES ('人事科'), ('财务科')");
-    m_db->addEmployee("A1", "张三");
-    m_db->exec("INSERT INTO mang (员工编号, 姓名, 性别, 所在部门, 岗位名称, 最高学历, 出生日期, 备注, e_mile) "
-               "VALUES ('A2', '李四', '女', '财务科', '会计', '本科', '1985-06-07', ?, 'li@example.cn')",
+    m_fixture.db().exec("INSERT INTO dep (部门名称) VALUES ('人事科'), ('财务科')");
+    m_fixture.db().addEmployee("A1", "张三");
+    m_fixture.db().exec("INSERT INTO mang (员工编号, 姓名, 性别, 所在部门, 岗位名称, 最高学历, 出生日期, 备注, e_mile) "
+                        "VALUES ('A2', '李四', '女', '财务科', '会计', '本科', '1985-06-07', ?, 'li@example.cn')",
         { "第一行\n第二行" });
     Form8::showOnEmployee("A2");
     Form8* view = ScreenRegistry::find<Form8>();
@@ -78,8 +60,8 @@ void TestForm8::showsTheEmployee()
 
 void TestForm8::switchesTheOpenViewAndStoresNothingTyped()
 {
-    m_db->addEmployee("A1", "张三");
-    m_db->addEmployee("A2", "李四");
+    m_fixture.db().addEmployee("A1", "张三");
+    m_fixture.db().addEmployee("A2", "李四");
     Form8::showOnEmployee("A1");
     Form8* view = ScreenRegistry::find<Form8>();
     typeText(box(view, "Text2"), "改");
@@ -95,8 +77,8 @@ void TestForm8::switchesTheOpenViewAndStoresNothingTyped()
     QTest::mouseClick(control<QPushButton>(view, "Command1"), Qt::LeftButton);
     QVERIFY(!view->isVisible());
 
-    const auto rows
-        = m_db->rows("SELECT 员工编号, 姓名, ifnull(出生日期, ''), ifnull(最高学历, '') FROM mang ORDER BY 员工编号");
+    const auto rows = m_fixture.db().rows(
+        "SELECT 员工编号, 姓名, ifnull(出生日期, ''), ifnull(最高学历, '') FROM mang ORDER BY 员工编号");
     QCOMPARE(rows, (QList<QVariantList> { { "A1", "张三", "", "" }, { "A2", "李四", "", "" } }));
 }
 
@@ -108,7 +90,7 @@ void TestForm8::emptyNumberShowsNoRow()
     QCOMPARE(box(view, "Text1")->text(), QString());
     QCOMPARE(combo(view, "Combo4")->text(), QString("专科"));
 
-    m_db->exec("INSERT INTO mang (员工编号, 姓名, 最高学历) VALUES ('A1', '张三', '硕士')");
+    m_fixture.db().exec("INSERT INTO mang (员工编号, 姓名, 最高学历) VALUES ('A1', '张三', '硕士')");
     Form8::showOnEmployee("A1");
     QCOMPARE(box(view, "Text2")->text(), QString("张三"));
     QCOMPARE(combo(view, "Combo4")->text(), QString("硕士"));

@@ -9,6 +9,7 @@
 #include "ReportFixture.h"
 #include "ReportPreview.h"
 #include "ScreenRegistry.h"
+#include "ScreenTest.h"
 #include "Twips.h"
 #include "Typing.h"
 
@@ -24,15 +25,8 @@ using namespace Reports;
 
 namespace {
 
-template <class W> W* control(QWidget* form, const char* name)
-{
-    W* w = form->findChild<W*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-
-void click(QWidget* form, const char* name) { control<QAbstractButton>(form, name)->click(); }
+// A press through QAbstractButton::click(), without a mouse event.
+void press(QWidget* form, const char* name) { control<QAbstractButton>(form, name)->click(); }
 
 class QuietConsole : public Console {
 public:
@@ -114,21 +108,21 @@ void TestReportScreens::form5ShowsItsTextsAndBothListings()
     QVERIFY(cancel->geometry().right() > form->width() * 2 / 3 && cancel->geometry().bottom() > form->height() * 2 / 3);
     QCOMPARE(Form5::showScreen(), form); // once per run
 
-    click(form, "Command1");
+    press(form, "Command1");
     ReportPreview* simple = ReportPreview::find(1);
     QVERIFY(simple && simple->isVisible());
     QCOMPARE(simple->windowTitle(), QStringLiteral("DataReport1"));
     QCOMPARE(simple->size(), clientSize(9810, 6180));
     QCOMPARE(simple->renderer().rows()->count(), 3);
     QVERIFY(form->isVisible()); // the dialog stays open for the other listing
-    click(form, "Command2");
+    press(form, "Command2");
     ReportPreview* full = ReportPreview::find(2);
     QVERIFY(full && full->isVisible());
     QCOMPARE(full->size(), clientSize(11880, 8595));
     QCOMPARE(full->pageCount(), 3); // one block a page
-    click(form, "Command1");
+    press(form, "Command1");
     QCOMPARE(ReportPreview::find(1), simple); // one preview per report
-    click(form, "Command3");
+    press(form, "Command3");
     QVERIFY(!ScreenRegistry::find<Form5>());
     QVERIFY(simple->isVisible()); // previews are independent of the dialog
     QVERIFY(m_messages->shown.isEmpty());
@@ -144,14 +138,14 @@ void TestReportScreens::form6ShowsTheStagedEmployeesAndClosingEndsTheirSnapshot(
     QVERIFY(!form->findChild<QLabel*>("Label1"));
     QCOMPARE(control<QLabel>(form, "Label3")->text(), QStringLiteral("打印完整信息"));
 
-    click(form, "Command1");
+    press(form, "Command1");
     ReportPreview* simple = ReportPreview::find(3);
     QVERIFY(simple);
     QCOMPARE(simple->windowTitle(), QStringLiteral("DataReport3"));
     QCOMPARE(simple->size(), clientSize(8100, 6720));
     QCOMPARE(simple->renderer().rows()->count(), 1);
     QCOMPARE(simple->renderer().fieldText(dataReport(3).bands[Detail].controls.at(1), 0), QStringLiteral("E002"));
-    click(form, "Command2");
+    press(form, "Command2");
     QVERIFY(ReportPreview::find(4));
     QCOMPARE(ReportPreview::find(4)->renderer().rows()->count(), 1);
     QVERIFY(DataEnvironment1::instance().rowSet(Command::Command2));
@@ -161,16 +155,16 @@ void TestReportScreens::form6ShowsTheStagedEmployeesAndClosingEndsTheirSnapshot(
     Form6::showForSelection({ "性别 = ?", { "男" } });
     QCOMPARE(ScreenRegistry::find<Form6>(), form);
     QVERIFY(!DataEnvironment1::instance().rowSet(Command::Command2));
-    click(form, "Command1");
+    press(form, "Command1");
     QCOMPARE(ReportPreview::find(3), simple);
     QCOMPARE(simple->renderer().rows()->count(), 1);
     QCOMPARE(simple->renderer().fieldText(dataReport(3).bands[Detail].controls.at(1), 0), QStringLiteral("E001"));
-    click(form, "Command3");
+    press(form, "Command3");
     QVERIFY(!ScreenRegistry::find<Form6>());
     QVERIFY(!DataEnvironment1::instance().rowSet(Command::Command2)); // closed also when it was not open
     closeAllWindows();
     Form6::showForSelection({});
-    click(ScreenRegistry::find<Form6>(), "Command1");
+    press(ScreenRegistry::find<Form6>(), "Command1");
     QCOMPARE(ReportPreview::find(3)->renderer().rows()->count(), 3);
     QVERIFY(m_messages->shown.isEmpty());
 }
@@ -195,13 +189,13 @@ void TestReportScreens::previewNavigatesAndZooms()
     QSpinBox* page = control<QSpinBox>(preview, "txtPage");
     QCOMPARE(page->value(), 1);
     QVERIFY(!control<QAbstractButton>(preview, "cmdPrevious")->isEnabled());
-    click(preview, "cmdNext");
+    press(preview, "cmdNext");
     QCOMPARE(preview->currentPage(), 1);
     QCOMPARE(page->value(), 2);
-    click(preview, "cmdLast");
+    press(preview, "cmdLast");
     QCOMPARE(preview->currentPage(), 2);
     QVERIFY(!control<QAbstractButton>(preview, "cmdNext")->isEnabled());
-    click(preview, "cmdFirst");
+    press(preview, "cmdFirst");
     QCOMPARE(preview->currentPage(), 0);
     page->setFocus();
     page->selectAll();
@@ -229,7 +223,7 @@ void TestReportScreens::previewPaintsAPageWhenItIsShown()
     ReportPreview* preview = ReportPreview::showReport(2);
     QCOMPARE(preview->pageCount(), 303);
     // What the page shows is drawn when asked for: the last page without reading the others.
-    click(preview, "cmdLast");
+    press(preview, "cmdLast");
     const QImage shown = control<QWidget>(preview, "picPage")->grab().toImage();
     int dark = 0;
     for (int y = 0; y < shown.height(); y += 2)
@@ -250,7 +244,7 @@ void TestReportScreens::printingHonoursThePageRange()
         printer.setFromTo(2, 3);
         return true;
     });
-    click(preview, "cmdPrint");
+    press(preview, "cmdPrint");
     QVERIFY(m_messages->shown.isEmpty());
     QCOMPARE(ReportFixture::pdfPages(pdf), 2);
     QVERIFY(ReportFixture::pdfText(pdf, 1).contains(QStringLiteral("第2页")));
@@ -260,7 +254,7 @@ void TestReportScreens::printingHonoursThePageRange()
     // A cancelled dialog prints nothing.
     QFile::remove(pdf);
     ReportPreview::setPrintDialogForTesting([](QPrinter&) { return false; });
-    click(preview, "cmdPrint");
+    press(preview, "cmdPrint");
     QVERIFY(!QFile::exists(pdf));
 }
 
@@ -269,10 +263,10 @@ void TestReportScreens::previewExportEqualsTheToolsExport()
     ReportPreview* preview = ReportPreview::showReport(6);
     const QString fromPreview = m_db->folder() + "/preview";
     ReportPreview::setFileChooserForTesting([&](const QString&) { return fromPreview; }); // no ending typed
-    click(preview, "cmdExportPdf");
+    press(preview, "cmdExportPdf");
     QVERIFY2(m_messages->lastText().startsWith(QStringLiteral("已导出到")), qPrintable(m_messages->lastText()));
     QVERIFY(QFile::exists(fromPreview + ".pdf"));
-    click(preview, "cmdExportXlsx");
+    press(preview, "cmdExportXlsx");
     QVERIFY(QFile::exists(fromPreview + ".xlsx"));
 
     QuietConsole console;
@@ -287,7 +281,7 @@ void TestReportScreens::previewExportEqualsTheToolsExport()
     // A folder chosen as the file is said, and nothing is written.
     QDir(m_db->folder()).mkdir("afolder.pdf");
     ReportPreview::setFileChooserForTesting([&](const QString&) { return m_db->folder() + "/afolder.pdf"; });
-    click(preview, "cmdExportPdf");
+    press(preview, "cmdExportPdf");
     QVERIFY2(m_messages->lastText().contains(QStringLiteral("无法写入")), qPrintable(m_messages->lastText()));
 }
 
@@ -319,9 +313,9 @@ void TestReportScreens::unreadableRowsAreToldOnceAndExportWritesNothing()
     ReportPreview* preview = ReportPreview::showReport(1);
     QVERIFY(preview);
     QVERIFY(m_db->exec("ALTER TABLE mang RENAME TO mang_away")); // the rows go away under the open preview
-    click(preview, "cmdLast");
+    press(preview, "cmdLast");
     control<QWidget>(preview, "picPage")->grab();
-    click(preview, "cmdFirst");
+    press(preview, "cmdFirst");
     control<QWidget>(preview, "picPage")->grab();
     QTRY_COMPARE(m_messages->shown.size(), 1);
     QVERIFY2(m_messages->lastText().contains(QStringLiteral("无法读取")), qPrintable(m_messages->lastText()));

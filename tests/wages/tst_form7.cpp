@@ -4,6 +4,7 @@
 #include "MessageRecorder.h"
 #include "NavigationBar.h"
 #include "ScreenRegistry.h"
+#include "ScreenTest.h"
 #include "TestDatabase.h"
 #include "TextBox.h"
 #include "Typing.h"
@@ -37,27 +38,22 @@ private:
     void click(const char* button) const;
     void type(const char* name, const QString& text) const;
 
-    std::unique_ptr<TestDatabase> m_db;
+    ScreenFixture m_fixture;
     QPointer<Form7> m_form;
 };
 
 void TestForm7::init()
 {
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY(m_db->isValid());
-    m_db->addEmployee("E1", "张三");
-    m_db->addEmployee("E2", "李四");
-    m_db->addEmployee("E3", "王五");
-    m_db->exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E1', '2024-01')");
-    m_db->exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E2', '2024-01')");
-    m_db->exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E1', '2024-02')");
+    QVERIFY(m_fixture.start());
+    m_fixture.db().addEmployee("E1", "张三");
+    m_fixture.db().addEmployee("E2", "李四");
+    m_fixture.db().addEmployee("E3", "王五");
+    m_fixture.db().exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E1', '2024-01')");
+    m_fixture.db().exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E2', '2024-01')");
+    m_fixture.db().exec("INSERT INTO gz (员工编号, 计发时间) VALUES ('E1', '2024-02')");
 }
 
-void TestForm7::cleanup()
-{
-    closeAllWindows();
-    m_db.reset();
-}
+void TestForm7::cleanup() { m_fixture.finish(); }
 
 Form7* TestForm7::openOn(const QString& employeeNo)
 {
@@ -104,9 +100,9 @@ void TestForm7::calculateThenConfirmStoresAndCloses()
     click("Command2");
     QTRY_VERIFY(m_form.isNull());
     QVERIFY(rec.shown.isEmpty());
-    const QList<QVariantList> stored
-        = m_db->rows("SELECT 底薪, 补贴, 奖金, 加班费, 房贴, 养老金, 医疗保险, 住房公积金, 稅前小计, 所得税, 实发工资 "
-                     "FROM gz WHERE 员工编号 = 'E1' AND 计发时间 = '2024-01'");
+    const QList<QVariantList> stored = m_fixture.db().rows(
+        "SELECT 底薪, 补贴, 奖金, 加班费, 房贴, 养老金, 医疗保险, 住房公积金, 稅前小计, 所得税, 实发工资 "
+        "FROM gz WHERE 员工编号 = 'E1' AND 计发时间 = '2024-01'");
     QCOMPARE(stored.size(), 1);
     const QList<double> expected = { 2000, 500, 300, 200, 100, 160, 40, 200, 2700, 165, 2535 };
     for (int i = 0; i < expected.size(); ++i) {
@@ -114,7 +110,7 @@ void TestForm7::calculateThenConfirmStoresAndCloses()
         QCOMPARE(stored.first().at(i).toDouble(), expected.at(i));
     }
     // The other pay period of the employee is untouched.
-    QVERIFY(m_db->scalar("SELECT 稅前小计 FROM gz WHERE 员工编号 = 'E1' AND 计发时间 = '2024-02'").isNull());
+    QVERIFY(m_fixture.db().scalar("SELECT 稅前小计 FROM gz WHERE 员工编号 = 'E1' AND 计发时间 = '2024-02'").isNull());
 }
 
 void TestForm7::workedExamples_data()
@@ -177,7 +173,8 @@ void TestForm7::workedExamples()
     click("Command2");
     QTRY_VERIFY(m_form.isNull());
     QVERIFY(rec.shown.isEmpty());
-    const QVariantList stored = m_db->rows("SELECT 稅前小计, 所得税, 实发工资 FROM gz WHERE 员工编号 = 'E2'").value(0);
+    const QVariantList stored
+        = m_fixture.db().rows("SELECT 稅前小计, 所得税, 实发工资 FROM gz WHERE 员工编号 = 'E2'").value(0);
     QCOMPARE(stored.value(0).toDouble(), subtotal.toDouble());
     QCOMPARE(stored.value(1).toDouble(), tax.toDouble());
     QCOMPARE(stored.value(2).toDouble(), netPay.toDouble());
@@ -212,13 +209,13 @@ void TestForm7::refusedStoreKeepsFormAndAmounts()
     QVERIFY(m_form->isVisible());
     QCOMPARE(box("Text12")->text(), baseSalary);
     QCOMPARE(box("Text15")->text(), subtotal);
-    QVERIFY(m_db->scalar("SELECT 稅前小计 FROM gz WHERE 员工编号 = 'E2'").isNull());
+    QVERIFY(m_fixture.db().scalar("SELECT 稅前小计 FROM gz WHERE 员工编号 = 'E2'").isNull());
 
     // Corrected, the same row is stored.
     type("Text12", "1500");
     click("Command2");
     QTRY_VERIFY(m_form.isNull());
-    QCOMPARE(m_db->scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'E2'").toDouble(), 1500.0);
+    QCOMPARE(m_fixture.db().scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'E2'").toDouble(), 1500.0);
 }
 
 void TestForm7::amountsOutOfRangeLeaveBoxes()
@@ -243,7 +240,7 @@ void TestForm7::cancelStoresNothing()
     click("Command1");
     QTRY_VERIFY(m_form.isNull());
     QVERIFY(rec.shown.isEmpty());
-    const QVariantList stored = m_db->rows("SELECT 底薪, 稅前小计 FROM gz WHERE 员工编号 = 'E2'").value(0);
+    const QVariantList stored = m_fixture.db().rows("SELECT 底薪, 稅前小计 FROM gz WHERE 员工编号 = 'E2'").value(0);
     QVERIFY(stored.value(0).isNull());
     QVERIFY(stored.value(1).isNull());
 }
@@ -264,7 +261,7 @@ void TestForm7::employeeWithoutWageRowsConfirmJustCloses()
     click("Command2");
     QTRY_VERIFY(m_form.isNull());
     QCOMPARE(rec.shown.size(), 1);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM gz WHERE 底薪 IS NOT NULL").toInt(), 0);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM gz WHERE 底薪 IS NOT NULL").toInt(), 0);
 }
 
 void TestForm7::navigationStaysAtTheEnds()

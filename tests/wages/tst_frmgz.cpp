@@ -5,6 +5,7 @@
 #include "MessageRecorder.h"
 #include "NavigationBar.h"
 #include "ScreenRegistry.h"
+#include "ScreenTest.h"
 #include "TestDatabase.h"
 #include "TextBox.h"
 #include "Typing.h"
@@ -43,30 +44,25 @@ private:
     void clickGridRow(int row) const;
     QString caption() const { return m_bar->caption(); }
 
-    std::unique_ptr<TestDatabase> m_db;
+    ScreenFixture m_fixture;
     QPointer<frmgz> m_form;
     NavigationBar* m_bar = nullptr;
 };
 
 void TestFrmgz::init()
 {
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY(m_db->isValid());
-    m_db->addEmployee("E1", "张三");
-    m_db->addEmployee("E2", "李四");
+    QVERIFY(m_fixture.start());
+    m_fixture.db().addEmployee("E1", "张三");
+    m_fixture.db().addEmployee("E2", "李四");
 }
 
-void TestFrmgz::cleanup()
-{
-    closeAllWindows();
-    m_db.reset();
-}
+void TestFrmgz::cleanup() { m_fixture.finish(); }
 
 // Rows E1..En with 底薪 100, 200, ...
 void TestFrmgz::addWageRows(int count)
 {
     for (int i = 1; i <= count; ++i)
-        m_db->exec("INSERT INTO gz (员工编号, 底薪, 计发时间) VALUES (?, ?, ?)",
+        m_fixture.db().exec("INSERT INTO gz (员工编号, 底薪, 计发时间) VALUES (?, ?, ?)",
             { QString("E%1").arg(i), 100 * i, QString("2024-%1").arg(i, 2, 10, QChar('0')) });
 }
 
@@ -127,13 +123,14 @@ void TestFrmgz::addRecordGetsNewKey()
     click("cmdUpdate");
     QVERIFY(rec.shown.isEmpty());
 
-    const QList<QVariantList> stored = m_db->rows("SELECT 编号, 底薪, 补贴, 计发时间 FROM gz WHERE 员工编号 = 'E2'");
+    const QList<QVariantList> stored
+        = m_fixture.db().rows("SELECT 编号, 底薪, 补贴, 计发时间 FROM gz WHERE 员工编号 = 'E2'");
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().at(1).toDouble(), 2500.0);
     QCOMPARE(stored.first().at(2).toDouble(), 300.5);
     QCOMPARE(stored.first().at(3).toString(), QString("2024-03"));
     const int key = stored.first().at(0).toInt();
-    QVERIFY(key > m_db->scalar("SELECT 编号 FROM gz WHERE 员工编号 = 'E1'").toInt());
+    QVERIFY(key > m_fixture.db().scalar("SELECT 编号 FROM gz WHERE 员工编号 = 'E1'").toInt());
     QCOMPARE(field(0)->text(), QString::number(key));
 }
 
@@ -146,8 +143,8 @@ void TestFrmgz::comboChangesOnlyTheCurrentRow()
     combo->setCurrentIndex(combo->findText("E2"));
     click("cmdUpdate");
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM gz WHERE 员工编号 = 'E2'").toInt(), 2);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 2);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM gz WHERE 员工编号 = 'E2'").toInt(), 2);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 2);
     QCOMPARE(combo->count(), 2);
 }
 
@@ -164,7 +161,7 @@ void TestFrmgz::refusedUpdateShowsDescription()
     QVERIFY(rec.lastText().contains("abc"));
     QVERIFY(!rec.lastText().startsWith("Data error"));
     QCOMPARE(field(3)->text(), QString("abc"));
-    QCOMPARE(m_db->scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'E1'").toDouble(), 100.0);
+    QCOMPARE(m_fixture.db().scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'E1'").toDouble(), 100.0);
 }
 
 void TestFrmgz::deleteMakesNeighbourCurrent_data()
@@ -193,15 +190,17 @@ void TestFrmgz::deleteMakesNeighbourCurrent()
     QFETCH(bool, failureShown);
 
     for (int i = 3; i <= rows; ++i)
-        m_db->addEmployee(QString("E%1").arg(i), "某人");
+        m_fixture.db().addEmployee(QString("E%1").arg(i), "某人");
     addWageRows(rows);
     MessageRecorder rec;
     open();
     clickGridRow(deleted - 1);
     click("cmdDelete");
 
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM gz").toInt(), rows - 1);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM gz WHERE 员工编号 = ?", { QString("E%1").arg(deleted) }).toInt(), 0);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM gz").toInt(), rows - 1);
+    QCOMPARE(
+        m_fixture.db().scalar("SELECT count(*) FROM gz WHERE 员工编号 = ?", { QString("E%1").arg(deleted) }).toInt(),
+        0);
     QCOMPARE(m_form->findChild<ComboBox*>("DataCombo1")->currentText(), nowCurrent);
     QCOMPARE(caption(), nowCaption);
     QCOMPARE(rec.shown.size(), failureShown ? 1 : 0);
@@ -222,8 +221,8 @@ void TestFrmgz::refusedMoveKeepsGridOnTheViewsRow_data()
 void TestFrmgz::refusedMoveKeepsGridOnTheViewsRow()
 {
     QFETCH(bool, byKey);
-    m_db->addEmployee("E3", "王五");
-    m_db->addEmployee("E4", "赵六");
+    m_fixture.db().addEmployee("E3", "王五");
+    m_fixture.db().addEmployee("E4", "赵六");
     addWageRows(4);
     MessageRecorder rec;
     open();
@@ -251,8 +250,8 @@ void TestFrmgz::refusedMoveKeepsGridOnTheViewsRow()
     click("cmdUpdate");
     click("cmdDelete");
     QCOMPARE(rec.shown.size(), 1);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM gz WHERE 员工编号 = 'E2'").toInt(), 0);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM gz").toInt(), 3);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM gz WHERE 员工编号 = 'E2'").toInt(), 0);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM gz").toInt(), 3);
 }
 
 // With no rows there is nowhere to move and nothing to lose.
@@ -294,7 +293,7 @@ void TestFrmgz::failedMoveShowsDataError()
     QVERIFY(rec.lastText().contains("abc"));
     QCOMPARE(m_form->findChild<ComboBox*>("DataCombo1")->currentText(), QString("E1"));
     QCOMPARE(field(3)->text(), QString("abc"));
-    QCOMPARE(m_db->scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'E1'").toDouble(), 100.0);
+    QCOMPARE(m_fixture.db().scalar("SELECT 底薪 FROM gz WHERE 员工编号 = 'E1'").toDouble(), 100.0);
 }
 
 void TestFrmgz::refreshRereadsRows()
@@ -302,7 +301,7 @@ void TestFrmgz::refreshRereadsRows()
     MessageRecorder rec;
     addWageRows(1);
     open();
-    m_db->exec("INSERT INTO gz (员工编号, 底薪) VALUES ('E2', 999)");
+    m_fixture.db().exec("INSERT INTO gz (员工编号, 底薪) VALUES ('E2', 999)");
     QCOMPARE(m_form->findChild<DataGrid*>("DataGrid1")->model()->rowCount(), 1);
     click("cmdRefresh");
     QCOMPARE(m_form->findChild<DataGrid*>("DataGrid1")->model()->rowCount(), 2);
