@@ -46,10 +46,7 @@ private:
     }
     LoginResult login(const QString& name, const QString& password) const
     {
-        LoginResult result = LoginResult::NoSuchUser;
-        if (!checkLogin(ConnectionStrings::kDirect, name, password, &result))
-            return LoginResult::NoSuchUser;
-        return result;
+        return checkLogin(ConnectionStrings::kDirect, name, password).valueOr(LoginResult::NoSuchUser);
     }
 
     std::unique_ptr<TestDatabase> m_db;
