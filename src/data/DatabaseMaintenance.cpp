@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "SqliteDatabase.h"
+#include "Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,23 +131,19 @@ Status initialize(const QString& connectionString)
     if (Status opened = connection.openFor(connectionString); !opened)
         return opened;
     QSqlDatabase& db = connection.database();
-    if (!db.transaction())
-        return Status::failure(QStringLiteral("初始化没有进行：%1").arg(SqliteDatabase::describe(db.lastError())));
+    Transaction transaction(db);
+    if (Status begun = transaction.begun(); !begun)
+        return Status::failure(QStringLiteral("初始化没有进行：%1").arg(begun.description()));
     QSqlQuery query(db);
     for (const QString& statement : { kDeleteEmployees, kDeleteTraining }) {
-        if (!query.exec(statement)) {
-            const QString error = SqliteDatabase::describe(query.lastError());
-            query.finish();
-            db.rollback();
-            return Status::failure(QStringLiteral("初始化没有完成，员工和培训记录都没有删除：%1").arg(error));
-        }
+        if (!query.exec(statement))
+            return Status::failure(QStringLiteral("初始化没有完成，员工和培训记录都没有删除：%1")
+                                       .arg(SqliteDatabase::describe(query.lastError())));
     }
     query.finish();
-    if (!db.commit()) {
-        const QString error = SqliteDatabase::describe(db.lastError());
-        db.rollback();
-        return Status::failure(QStringLiteral("初始化没有完成，员工和培训记录都没有删除：%1").arg(error));
-    }
+    if (Status committed = transaction.commit(); !committed)
+        return Status::failure(
+            QStringLiteral("初始化没有完成，员工和培训记录都没有删除：%1").arg(committed.description()));
     return Status::success();
 }
 
