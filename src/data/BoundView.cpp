@@ -37,11 +37,10 @@ Status BoundView::ensureConnection()
 {
     if (m_connection && m_connection->isOpen())
         return Status::success();
-    m_connection = std::make_unique<Connection>();
-    Status status = m_connection->openFor(m_connectionString);
-    if (!status)
-        m_connection.reset();
-    return status;
+    // Opened again in place: the rows held keep reading through the same object.
+    if (!m_connection)
+        m_connection = std::make_unique<Connection>();
+    return m_connection->openFor(m_connectionString);
 }
 
 // Rows are read into a cache of their own first, so that a source that cannot be read leaves
