@@ -8,6 +8,7 @@
 #include "MessageRecorder.h"
 #include "PasswordRecord.h"
 #include "ScreenRegistry.h"
+#include "ScreenTest.h"
 #include "TestDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -49,21 +50,13 @@ private:
         return checkLogin(ConnectionStrings::kDirect, name, password).valueOr(LoginResult::NoSuchUser);
     }
 
-    std::unique_ptr<TestDatabase> m_db;
+    ScreenFixture m_fixture;
     QPointer<Form10> m_form;
 };
 
-void TestForm10::init()
-{
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY(m_db->isValid());
-}
+void TestForm10::init() { QVERIFY(m_fixture.start()); }
 
-void TestForm10::cleanup()
-{
-    closeAllWindows();
-    m_db.reset();
-}
+void TestForm10::cleanup() { m_fixture.finish(); }
 
 void TestForm10::open()
 {
@@ -76,7 +69,7 @@ void TestForm10::open()
 void TestForm10::showsNamesOnlyNeverPasswords()
 {
     const QString hash = PasswordRecord::hash("secret1");
-    m_db->exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?), ('old', 'plainpw')", { hash });
+    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?), ('old', 'plainpw')", { hash });
     open();
     new QAbstractItemModelTester(view(), QAbstractItemModelTester::FailureReportingMode::QtTest, m_form);
     QCOMPARE(m_form->windowTitle(), QString("用户管理"));
@@ -155,7 +148,7 @@ void TestForm10::addedAccountLogsIn()
     QCOMPARE(passwordBox()->text(), QString());
     QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.lastText()));
 
-    const QList<QVariantList> rows = m_db->rows("SELECT user, pass FROM [user]");
+    const QList<QVariantList> rows = m_fixture.db().rows("SELECT user, pass FROM [user]");
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().at(0).toString(), name);
     QVERIFY(PasswordRecord::isHash(rows.first().at(1).toString()));
@@ -167,26 +160,26 @@ void TestForm10::addedAccountLogsIn()
 void TestForm10::emptyPasswordBoxStoresNothing()
 {
     MessageRecorder rec;
-    m_db->exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'old')");
+    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'old')");
     open();
     passwordBox()->setFocus();
     QTest::keyClick(passwordBox(), Qt::Key_Return);
     grid()->setFocus();
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(m_db->scalar("SELECT pass FROM [user]").toString(), QString("old"));
+    QCOMPARE(m_fixture.db().scalar("SELECT pass FROM [user]").toString(), QString("old"));
     QVERIFY(!view()->isCurrentDirty());
 }
 
 void TestForm10::renameIsStoredByReturn()
 {
     MessageRecorder rec;
-    m_db->exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?)", { PasswordRecord::hash("pw") });
+    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?)", { PasswordRecord::hash("pw") });
     open();
     QVERIFY(typeInCell(grid(), 0, "user", "王五"));
     click("Command3");
     QVERIFY(rec.shown.isEmpty());
     QVERIFY(ScreenRegistry::isClosed(m_form));
-    QCOMPARE(m_db->scalar("SELECT user FROM [user]").toString(), QString("王五"));
+    QCOMPARE(m_fixture.db().scalar("SELECT user FROM [user]").toString(), QString("王五"));
     QVERIFY(login("王五", "pw") == LoginResult::Accepted);
 }
 
@@ -201,16 +194,16 @@ void TestForm10::deleteAtOnce()
 {
     QFETCH(int, accounts);
     for (int i = 0; i < accounts; ++i)
-        m_db->exec("INSERT INTO [user] (user, pass) VALUES (?, 'x')", { QString("u%1").arg(i) });
+        m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES (?, 'x')", { QString("u%1").arg(i) });
     MessageRecorder rec;
     open();
     if (accounts > 0)
         clickCell(grid(), 1, "user");
     click("Command2");
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM [user]").toInt(), qMax(0, accounts - 1));
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM [user]").toInt(), qMax(0, accounts - 1));
     if (accounts > 0)
-        QCOMPARE(m_db->scalar("SELECT user FROM [user]").toString(), QString("u0"));
+        QCOMPARE(m_fixture.db().scalar("SELECT user FROM [user]").toString(), QString("u0"));
     // The logged-in or last account is not protected either.
     click("Command2");
     QVERIFY(rec.shown.isEmpty());
@@ -219,8 +212,9 @@ void TestForm10::deleteAtOnce()
 void TestForm10::refusedStoresAreToldAndKept()
 {
     const QString hash = PasswordRecord::hash("pw");
-    m_db->exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?)", { hash });
-    m_db->exec("CREATE TRIGGER refuse BEFORE UPDATE ON [user] BEGIN SELECT RAISE(ABORT, 'locked by test'); END");
+    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?)", { hash });
+    m_fixture.db().exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON [user] BEGIN SELECT RAISE(ABORT, 'locked by test'); END");
     MessageRecorder rec;
     open();
 
@@ -233,7 +227,7 @@ void TestForm10::refusedStoresAreToldAndKept()
     QVERIFY(rec.lastText().contains("locked by test"));
     QVERIFY(!rec.lastText().contains("argon2"));
     QCOMPARE(passwordBox()->text(), QString("newpw"));
-    QCOMPARE(m_db->scalar("SELECT pass FROM [user]").toString(), hash);
+    QCOMPARE(m_fixture.db().scalar("SELECT pass FROM [user]").toString(), hash);
     QVERIFY(!view()->pendingColumns(view()->currentRow()).contains("pass"));
 
     // A refused rename: "返回" tells it and stays open with the typed name.
@@ -245,7 +239,7 @@ void TestForm10::refusedStoresAreToldAndKept()
     QVERIFY(rec.lastText().contains("locked by test"));
     QVERIFY(!ScreenRegistry::isClosed(m_form));
     QCOMPARE(view()->currentText("user"), QString("renamed"));
-    QCOMPARE(m_db->scalar("SELECT user FROM [user]").toString(), QString("clerk"));
+    QCOMPARE(m_fixture.db().scalar("SELECT user FROM [user]").toString(), QString("clerk"));
 
     // "添加" with the refused rename pending says so too and keeps it.
     click("Command1");
@@ -264,7 +258,7 @@ void TestForm10::passwordWithoutAccountIsKept()
     QCOMPARE(rec.shown.size(), 1);
     QVERIFY(rec.lastText().contains("添加"));
     QCOMPARE(passwordBox()->text(), QString("pw"));
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM [user]").toInt(), 0);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM [user]").toInt(), 0);
 }
 
 QTEST_MAIN(TestForm10)

@@ -8,6 +8,7 @@
 #include "GridTyping.h"
 #include "MessageRecorder.h"
 #include "ScreenRegistry.h"
+#include "ScreenTest.h"
 #include "TestDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -61,21 +62,13 @@ private:
         QTest::mouseClick(m_form->findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
     }
 
-    std::unique_ptr<TestDatabase> m_db;
+    ScreenFixture m_fixture;
     QPointer<Form3> m_form;
 };
 
-void TestForm3::init()
-{
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY(m_db->isValid());
-}
+void TestForm3::init() { QVERIFY(m_fixture.start()); }
 
-void TestForm3::cleanup()
-{
-    closeAllWindows();
-    m_db.reset();
-}
+void TestForm3::cleanup() { m_fixture.finish(); }
 
 void TestForm3::open()
 {
@@ -88,13 +81,14 @@ void TestForm3::open()
 void TestForm3::addLists(const List& list, const QStringList& names)
 {
     for (const QString& name : names)
-        m_db->exec(QString("INSERT INTO %1 (%2) VALUES (?)").arg(list.table, list.column), { name });
+        m_fixture.db().exec(QString("INSERT INTO %1 (%2) VALUES (?)").arg(list.table, list.column), { name });
 }
 
 QStringList TestForm3::stored(const List& list)
 {
     QStringList names;
-    for (const QVariantList& row : m_db->rows(QString("SELECT %1 FROM %2 ORDER BY rowid").arg(list.column, list.table)))
+    for (const QVariantList& row :
+        m_fixture.db().rows(QString("SELECT %1 FROM %2 ORDER BY rowid").arg(list.column, list.table)))
         names << (row.first().isNull() ? QString("<null>") : row.first().toString());
     return names;
 }
@@ -181,8 +175,8 @@ void TestForm3::deleteAtOnce()
 {
     QFETCH(List, list);
     QFETCH(int, names);
-    m_db->addEmployee("E1", "张三");
-    m_db->exec(QString("UPDATE mang SET %1 = '乙'").arg(list.employeeColumn));
+    m_fixture.db().addEmployee("E1", "张三");
+    m_fixture.db().exec(QString("UPDATE mang SET %1 = '乙'").arg(list.employeeColumn));
     addLists(list, QStringList { "甲", "乙" }.mid(0, names));
     MessageRecorder rec;
     open();
@@ -192,13 +186,14 @@ void TestForm3::deleteAtOnce()
     QVERIFY(rec.shown.isEmpty());
     QCOMPARE(stored(list), QStringList { "甲" }.mid(0, names > 0 ? 1 : 0));
     // The employee keeps the name it holds.
-    QCOMPARE(m_db->scalar(QString("SELECT %1 FROM mang").arg(list.employeeColumn)).toString(), QString("乙"));
+    QCOMPARE(m_fixture.db().scalar(QString("SELECT %1 FROM mang").arg(list.employeeColumn)).toString(), QString("乙"));
 }
 
 void TestForm3::refusedEditIsToldAndKept()
 {
     addLists(kPosts, { "甲" });
-    m_db->exec("CREATE TRIGGER refuse BEFORE UPDATE ON func BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+    m_fixture.db().exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON func BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
     MessageRecorder rec;
     open();
     QVERIFY(typeInCell(grid(kPosts), 0, "岗位名称", "乙"));

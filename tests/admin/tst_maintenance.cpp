@@ -9,6 +9,7 @@
 #include "FrmMain.h"
 #include "MessageRecorder.h"
 #include "ScreenRegistry.h"
+#include "ScreenTest.h"
 #include "SqliteDatabase.h"
 #include "TestDatabase.h"
 #include "Typing.h"
@@ -134,36 +135,28 @@ private:
     }
     void fillEverything();
 
-    std::unique_ptr<TestDatabase> m_db;
+    ScreenFixture m_fixture;
 };
 
-void TestMaintenance::init()
-{
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY(m_db->isValid());
-}
+void TestMaintenance::init() { QVERIFY(m_fixture.start()); }
 
-void TestMaintenance::cleanup()
-{
-    closeAllWindows();
-    m_db.reset();
-}
+void TestMaintenance::cleanup() { m_fixture.finish(); }
 
 void TestMaintenance::fillEverything()
 {
-    m_db->addEmployee("E1", "张三");
-    m_db->addEmployee("E2", "李四");
-    m_db->exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('E1', '北京')");
-    m_db->exec("INSERT INTO gz (员工编号, 底薪) VALUES ('E1', 100)");
-    m_db->exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'pw')");
-    m_db->exec("INSERT INTO dep (部门名称) VALUES ('人事科')");
-    m_db->exec("INSERT INTO func (岗位名称) VALUES ('科员')");
-    m_db->exec("INSERT INTO query (员工编号) VALUES ('E2')");
+    m_fixture.db().addEmployee("E1", "张三");
+    m_fixture.db().addEmployee("E2", "李四");
+    m_fixture.db().exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('E1', '北京')");
+    m_fixture.db().exec("INSERT INTO gz (员工编号, 底薪) VALUES ('E1', 100)");
+    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'pw')");
+    m_fixture.db().exec("INSERT INTO dep (部门名称) VALUES ('人事科')");
+    m_fixture.db().exec("INSERT INTO func (岗位名称) VALUES ('科员')");
+    m_fixture.db().exec("INSERT INTO query (员工编号) VALUES ('E2')");
 }
 
 void TestMaintenance::backupAsksAndReplacesThePreviousOne()
 {
-    m_db->addEmployee("E1", "张三");
+    m_fixture.db().addEmployee("E1", "张三");
     MessageRecorder rec;
     DatabaseCommands::backUp(nullptr);
     QCOMPARE(rec.texts(), (QStringList { backupQuestion(), "成功" }));
@@ -172,18 +165,18 @@ void TestMaintenance::backupAsksAndReplacesThePreviousOne()
     QCOMPARE(rec.lastTitle(), QString("事业单位人事管理系统"));
     QCOMPARE(column(backup(), "SELECT 姓名 FROM mang"), QStringList { "张三" });
 
-    m_db->addEmployee("E2", "李四");
+    m_fixture.db().addEmployee("E2", "李四");
     DatabaseCommands::backUp(nullptr);
     QCOMPARE(rec.lastText(), QString("成功"));
     QCOMPARE(column(backup(), "SELECT 姓名 FROM mang ORDER BY rowid"), (QStringList { "张三", "李四" }));
-    QVERIFY(QDir(m_db->folder()).entryList({ "mang_bk.mdb.*" }, QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(QDir(m_fixture.db().folder()).entryList({ "mang_bk.mdb.*" }, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // The copy is one moment of the database: every employee the writer added has its training
 // record, none is half there, and the screens' open views do not disturb it.
 void TestMaintenance::backupWhileScreensAndAnotherProgramWrite()
 {
-    m_db->addEmployee("E1", "张三");
+    m_fixture.db().addEmployee("E1", "张三");
     Form1::showForModify();
     QVERIFY(ScreenRegistry::find<Form1>());
     MessageRecorder rec;
@@ -210,19 +203,19 @@ void TestMaintenance::backupWhileScreensAndAnotherProgramWrite()
 // previous one stays as it was.
 void TestMaintenance::backupThatFailsKeepsThePreviousOne()
 {
-    m_db->addEmployee("E1", "张三");
+    m_fixture.db().addEmployee("E1", "张三");
     MessageRecorder rec;
     DatabaseCommands::backUp(nullptr);
     const QByteArray previous = bytesOf(backup());
-    QVERIFY(m_db->exec("BEGIN EXCLUSIVE"));
-    QVERIFY(m_db->exec("INSERT INTO mang (员工编号) VALUES ('E2')"));
+    QVERIFY(m_fixture.db().exec("BEGIN EXCLUSIVE"));
+    QVERIFY(m_fixture.db().exec("INSERT INTO mang (员工编号) VALUES ('E2')"));
     DatabaseCommands::backUp(nullptr);
-    QVERIFY(m_db->exec("ROLLBACK"));
+    QVERIFY(m_fixture.db().exec("ROLLBACK"));
     QCOMPARE(rec.shown.size(), 4);
     QVERIFY(rec.lastText() != "成功");
     QVERIFY(rec.lastText().contains("原有的备份文件没有改动") || rec.lastText().contains("使用"));
     QCOMPARE(bytesOf(backup()), previous);
-    QVERIFY(QDir(m_db->folder()).entryList({ "mang_bk.mdb.*" }, QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(QDir(m_fixture.db().folder()).entryList({ "mang_bk.mdb.*" }, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestMaintenance::answeringNoChangesNothing_data()
@@ -241,7 +234,7 @@ void TestMaintenance::answeringNoChangesNothing()
         MessageRecorder yes;
         DatabaseCommands::backUp(nullptr);
     }
-    m_db->addEmployee("E3", "王五");
+    m_fixture.db().addEmployee("E3", "王五");
     const QByteArray databaseBefore = bytesOf(database());
     const QByteArray backupBefore = bytesOf(backup());
     MessageRecorder rec;
@@ -260,12 +253,12 @@ void TestMaintenance::answeringNoChangesNothing()
 
 void TestMaintenance::restoreReachesOpenScreens()
 {
-    m_db->addEmployee("E1", "张三");
-    m_db->exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'pw')");
+    m_fixture.db().addEmployee("E1", "张三");
+    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'pw')");
     MessageRecorder rec;
     DatabaseCommands::backUp(nullptr);
-    m_db->exec("DELETE FROM mang");
-    m_db->addEmployee("E9", "后来");
+    m_fixture.db().exec("DELETE FROM mang");
+    m_fixture.db().addEmployee("E9", "后来");
     Form1::showForModify();
     Form10::showScreen();
     auto* list = ScreenRegistry::find<Form1>()->findChild<BoundView*>("Adodc1");
@@ -280,7 +273,7 @@ void TestMaintenance::restoreReachesOpenScreens()
     QVERIFY(QFile::exists(backup()));
 
     // Connections that were open all along read the restored rows and write into them.
-    QCOMPARE(m_db->scalar("SELECT group_concat(员工编号) FROM mang").toString(), QString("E1"));
+    QCOMPARE(m_fixture.db().scalar("SELECT group_concat(员工编号) FROM mang").toString(), QString("E1"));
     QVERIFY(list->refresh());
     QCOMPARE(list->rows(), 1);
     QCOMPARE(list->currentText("姓名"), QString("张三"));
@@ -288,7 +281,7 @@ void TestMaintenance::restoreReachesOpenScreens()
     QVERIFY(accounts->addNew());
     QVERIFY(accounts->setCurrentText("user", "新用户"));
     QVERIFY(accounts->update());
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM [user]").toInt(), 2);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM [user]").toInt(), 2);
     QCOMPARE(column(database(), "SELECT user FROM [user] ORDER BY rowid"), (QStringList { "clerk", "新用户" }));
 }
 
@@ -306,9 +299,9 @@ void TestMaintenance::restoreRefusesUnusableBackups_data()
 void TestMaintenance::restoreRefusesUnusableBackups()
 {
     QFETCH(QString, kind);
-    m_db->addEmployee("E1", "张三");
+    m_fixture.db().addEmployee("E1", "张三");
     for (int i = 0; i < 200; ++i)
-        m_db->exec("INSERT INTO zgjl (员工编号, 培训内容) VALUES ('E1', ?)", { QString(200, QChar(0x8BFE)) });
+        m_fixture.db().exec("INSERT INTO zgjl (员工编号, 培训内容) VALUES ('E1', ?)", { QString(200, QChar(0x8BFE)) });
     {
         MessageRecorder yes;
         DatabaseCommands::backUp(nullptr);
@@ -332,7 +325,7 @@ void TestMaintenance::restoreRefusesUnusableBackups()
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase("foreign");
     }
-    m_db->addEmployee("E2", "李四");
+    m_fixture.db().addEmployee("E2", "李四");
     const QByteArray before = bytesOf(database());
 
     MessageRecorder rec;
@@ -342,21 +335,21 @@ void TestMaintenance::restoreRefusesUnusableBackups()
     QVERIFY(rec.lastText() != restoreNotice());
     QVERIFY2(rec.lastText().contains("数据库没有改动"), qPrintable(rec.lastText()));
     QCOMPARE(bytesOf(database()), before);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 2);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 2);
 }
 
 // Another connection is in the middle of a write: the restore waits, then gives up and says so;
 // the database keeps what it held.
 void TestMaintenance::restoreThatFailsLeavesTheDatabase()
 {
-    m_db->addEmployee("E1", "张三");
+    m_fixture.db().addEmployee("E1", "张三");
     MessageRecorder rec;
     DatabaseCommands::backUp(nullptr);
-    m_db->addEmployee("E2", "李四");
-    QVERIFY(m_db->exec("BEGIN IMMEDIATE"));
-    QVERIFY(m_db->exec("INSERT INTO mang (员工编号) VALUES ('E3')"));
+    m_fixture.db().addEmployee("E2", "李四");
+    QVERIFY(m_fixture.db().exec("BEGIN IMMEDIATE"));
+    QVERIFY(m_fixture.db().exec("INSERT INTO mang (员工编号) VALUES ('E3')"));
     DatabaseCommands::restore(nullptr);
-    QVERIFY(m_db->exec("COMMIT"));
+    QVERIFY(m_fixture.db().exec("COMMIT"));
     QCOMPARE(rec.shown.size(), 5);
     QCOMPARE(rec.shown.at(3).text, restoreNotice());
     QVERIFY2(rec.lastText().contains("数据库仍是恢复前的内容"), qPrintable(rec.lastText()));
@@ -374,10 +367,10 @@ void TestMaintenance::initializationDeletesEmployeesAndTraining()
     DatabaseCommands::initialize(nullptr);
     QCOMPARE(rec.texts(), (QStringList { "是否初始化？", "成功" }));
     QVERIFY(rec.shown.first().question);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 0);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 0);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 0);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM zgjl").toInt(), 0);
     for (const char* table : { "gz", "[user]", "dep", "func", "query" })
-        QCOMPARE(m_db->scalar(QString("SELECT count(*) FROM %1").arg(table)).toInt(), 1);
+        QCOMPARE(m_fixture.db().scalar(QString("SELECT count(*) FROM %1").arg(table)).toInt(), 1);
     auto* list = ScreenRegistry::find<Form1>()->findChild<BoundView*>("Adodc1");
     QVERIFY(list->refresh());
     QCOMPARE(list->rows(), 0);
@@ -386,14 +379,14 @@ void TestMaintenance::initializationDeletesEmployeesAndTraining()
 void TestMaintenance::initializationIsAllOrNothing()
 {
     fillEverything();
-    m_db->exec("CREATE TRIGGER keep BEFORE DELETE ON zgjl BEGIN SELECT RAISE(ABORT, 'kept by test'); END");
+    m_fixture.db().exec("CREATE TRIGGER keep BEFORE DELETE ON zgjl BEGIN SELECT RAISE(ABORT, 'kept by test'); END");
     MessageRecorder rec;
     DatabaseCommands::initialize(nullptr);
     QCOMPARE(rec.shown.size(), 2);
     QVERIFY(rec.lastText() != "成功");
     QVERIFY(rec.lastText().contains("kept by test"));
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 2);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 1);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 2);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM zgjl").toInt(), 1);
 }
 
 void TestMaintenance::menuItemsAsk_data()
