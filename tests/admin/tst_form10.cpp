@@ -126,6 +126,8 @@ void TestForm10::addedAccountLogsIn_data()
     QTest::newRow("quotes and percent") << "o'brien%\"x"
                                         << "a'b\"c%d;--" << true;
     QTest::newRow("long password") << "long" << QString(300, 'x') + "!" << false;
+    QTest::newRow("outside GBK") << QString::fromUcs4(U"\U00020000王\U0001F600")
+                                 << QString::fromUcs4(U"p\U0001F600w") << true;
 }
 
 void TestForm10::addedAccountLogsIn()

@@ -137,11 +137,12 @@ void TestForm3::saveStoresTheEditAndOpensANewRow()
     QCOMPARE(view(list)->rows(), 3);
     QVERIFY(view(list)->isNewRow(view(list)->currentRow()));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid(list))); // ready for the name
-    QVERIFY(typeInCell(grid(list), 2, list.column, "新名"));
+    const QString outsideGbk = QString::fromUcs4(U"新\U00020000名\U0001F600");
+    QVERIFY(typeInCell(grid(list), 2, list.column, outsideGbk));
     click("Command7");
     QVERIFY(rec.shown.isEmpty());
     QVERIFY(ScreenRegistry::isClosed(m_form));
-    QCOMPARE(stored(list), (QStringList { "甲", "丙'科%", "新名" }));
+    QCOMPARE(stored(list), (QStringList { "甲", "丙'科%", outsideGbk }));
 }
 
 // A row added and left empty is not stored: the list gets no blank name.
