@@ -33,6 +33,19 @@ void reportFailure(QWidget* parent, const Status& status)
         Messages::inform(parent, status.description());
 }
 
+// Equal as the database compares account names: letter case ignored for ASCII letters only.
+bool sameName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
+        if (x != y && (x >= 0x80 || y >= 0x80 || QChar::toLower(x) != QChar::toLower(y)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Form10::Form10()
@@ -46,6 +59,7 @@ Form10::Form10()
     Adodc1->setRecordSource(QStringLiteral("SELECT user.user, user.pass\nFROM [user];"));
     Adodc1->setColumnHeading(kName, QStringLiteral("用户名"));
     Adodc1->setColumnWithheld(kPassword);
+    Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
     runSkippingFailures({ [this] { return Adodc1->refresh(); } });
 
     Label1 = new QLabel(QStringLiteral("设定用户"), this);
@@ -129,7 +143,7 @@ void Form10::onCommand2Clicked()
 void Form10::onCommand3Clicked()
 {
     if (Adodc1->isCurrentDirty()) {
-        const Status stored = Adodc1->update();
+        const Status stored = runUntilFailure({ [this] { return checkName(); }, [this] { return Adodc1->update(); } });
         if (!stored) {
             reportFailure(this, stored);
             return;
@@ -142,6 +156,29 @@ void Form10::onCommand3Clicked()
 void Form10::onText1LostFocus() { storePassword(); }
 
 void Form10::onText1ReturnPressed() { storePassword(); }
+
+// The grid's moves and "添加" store the row only under a name no other account has.
+bool Form10::onAdodc1WillMove()
+{
+    const Status unique = checkName();
+    reportFailure(this, unique);
+    return bool(unique);
+}
+
+// The login takes the first account of a name, so a second account of that name could never log in.
+Status Form10::checkName() const
+{
+    const int current = Adodc1->currentRow();
+    if (!Adodc1->hasCurrentRow() || !Adodc1->pendingColumns(current).contains(kName))
+        return Status::success();
+    const QString name = Adodc1->currentText(kName);
+    const int column = Adodc1->columnIndex(kName);
+    for (int row = 0; row < Adodc1->rows() && !name.isEmpty(); ++row) {
+        if (row != current && sameName(Adodc1->text(row, column), name))
+            return Status::failure(QStringLiteral("已有用户“%1”（不区分大小写），请另取一个用户名。").arg(name));
+    }
+    return Status::success();
+}
 
 // The typed password becomes a fresh hash record of the current account; the box keeps the
 // text when it could not be stored, so that the clerk sees why and can try again.
@@ -157,6 +194,7 @@ void Form10::storePassword()
                 ? Status::success()
                 : Status::failure(QStringLiteral("请先在表格中选定或添加一个用户，再输入密码。"));
         },
+        [this] { return checkName(); },
         [this, &record] {
             record = PasswordRecord::hash(Text1->text());
             return record.isEmpty() ? Status::failure(QStringLiteral("无法计算密码的散列值（内存不足？）。"))

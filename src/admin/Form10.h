@@ -2,6 +2,8 @@
 // User accounts: add, rename and delete login accounts and set their passwords.
 #include <QWidget>
 
+#include "Status.h"
+
 class BoundView;
 class DataGrid;
 class QLabel;
@@ -26,7 +28,9 @@ private:
     void onCommand3Clicked();
     void onText1LostFocus();
     void onText1ReturnPressed();
+    bool onAdodc1WillMove();
     void storePassword();
+    Status checkName() const;
 
     BoundView* Adodc1; // every account: user, pass
     QLabel* Label1; // "设定用户"

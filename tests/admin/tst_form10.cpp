@@ -35,6 +35,8 @@ private Q_SLOTS:
     void deleteAtOnce();
     void refusedStoresAreToldAndKept();
     void passwordWithoutAccountIsKept();
+    void nameOfAnotherAccountIsRefused_data();
+    void nameOfAnotherAccountIsRefused();
 
 private:
     void open();
@@ -126,8 +128,8 @@ void TestForm10::addedAccountLogsIn_data()
     QTest::newRow("quotes and percent") << "o'brien%\"x"
                                         << "a'b\"c%d;--" << true;
     QTest::newRow("long password") << "long" << QString(300, 'x') + "!" << false;
-    QTest::newRow("outside GBK") << QString::fromUcs4(U"\U00020000王\U0001F600")
-                                 << QString::fromUcs4(U"p\U0001F600w") << true;
+    QTest::newRow("outside GBK") << QString::fromUcs4(U"\U00020000王\U0001F600") << QString::fromUcs4(U"p\U0001F600w")
+                                 << true;
 }
 
 void TestForm10::addedAccountLogsIn()
@@ -261,6 +263,63 @@ void TestForm10::passwordWithoutAccountIsKept()
     QVERIFY(rec.lastText().contains("添加"));
     QCOMPARE(passwordBox()->text(), QString("pw"));
     QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM [user]").toInt(), 0);
+}
+
+void TestForm10::nameOfAnotherAccountIsRefused_data()
+{
+    QTest::addColumn<int>("row"); // the row whose name is typed: 1 renames, 2 is a new account
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("leaveBy"); // the password box, "添加", "返回" or another row
+
+    QTest::newRow("new account, password") << 2 << "CLERK"
+                                           << "password";
+    QTest::newRow("new account, 添加") << 2 << "clerk"
+                                       << "Command1";
+    QTest::newRow("rename, 返回") << 1 << "Clerk"
+                                  << "Command3";
+    QTest::newRow("rename, other row") << 1 << "clerk"
+                                       << "row";
+}
+
+// The login takes the first account of a name, so a second one of that name could never log in.
+void TestForm10::nameOfAnotherAccountIsRefused()
+{
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    QFETCH(QString, leaveBy);
+    const QString hash = PasswordRecord::hash("pw");
+    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?)", { hash });
+    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('other', ?)", { hash });
+    MessageRecorder rec;
+    open();
+    if (row == 2)
+        click("Command1");
+    QVERIFY(typeInCell(grid(), row, "user", name));
+    if (leaveBy == "password") {
+        passwordBox()->setFocus();
+        QTest::keyClicks(passwordBox(), "new");
+        QTest::keyClick(passwordBox(), Qt::Key_Return);
+    } else if (leaveBy == "row") {
+        clickCell(grid(), 0, "user");
+    } else {
+        click(qPrintable(leaveBy));
+    }
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY2(rec.lastText().contains(QString("“%1”").arg(name)), qPrintable(rec.lastText()));
+    QVERIFY(!ScreenRegistry::isClosed(m_form));
+    QCOMPARE(view()->currentRow(), row);
+    QCOMPARE(view()->currentText("user"), name);
+    QCOMPARE(m_fixture.db().rows("SELECT user FROM [user] ORDER BY rowid"),
+        (QList<QVariantList> { { "clerk" }, { "other" } }));
+    QVERIFY(login("clerk", "pw") == LoginResult::Accepted);
+
+    // Another name is stored as usual.
+    passwordBox()->clear();
+    QVERIFY(typeInCell(grid(), row, "user", "clerk2"));
+    click("Command3");
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(ScreenRegistry::isClosed(m_form));
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM [user] WHERE user = 'clerk2'").toInt(), 1);
 }
 
 QTEST_MAIN(TestForm10)
