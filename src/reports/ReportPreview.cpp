@@ -146,7 +146,7 @@ ReportPreview* ReportPreview::showReport(int number)
 
 ReportPreview::ReportPreview(const ReportDefinition& report, std::shared_ptr<const RowSet> rows, QDate today)
     : QWidget(nullptr)
-    , m_renderer(std::make_unique<ReportRenderer>(report, std::move(rows), today))
+    , m_renderer(std::make_shared<ReportRenderer>(report, std::move(rows), today))
 {
     setObjectName(report.name);
     setWindowTitle(report.previewCaption);
@@ -241,7 +241,7 @@ void ReportPreview::setPrintDialogForTesting(std::function<bool(QPrinter&)> dial
 
 void ReportPreview::showRows(std::shared_ptr<const RowSet> rows)
 {
-    m_renderer = std::make_unique<ReportRenderer>(m_renderer->definition(), std::move(rows));
+    m_renderer = std::make_shared<ReportRenderer>(m_renderer->definition(), std::move(rows));
     m_readFailureTold = false;
     txtPage->setRange(1, std::max(1, pageCount()));
     m_page = -1;
@@ -353,14 +353,15 @@ Status ReportPreview::printTo(QPrinter& printer)
     }
     if (first > last)
         return Status::failure(QStringLiteral("所选的页码范围内没有可打印的页。本报表共 %1 页。").arg(pageCount()));
+    const std::shared_ptr<const ReportRenderer> renderer = m_renderer;
     QPainter painter;
     if (!painter.begin(&printer))
         return Status::failure(QStringLiteral("无法开始打印，请检查打印机。"));
     const double scale = printer.resolution() / 1440.0;
     painter.scale(scale, scale);
-    paintPages(*m_renderer, painter, first, last, [&] { return printer.newPage(); });
+    paintPages(*renderer, painter, first, last, [&] { return printer.newPage(); });
     painter.end();
-    return readStatus(*m_renderer);
+    return readStatus(*renderer);
 }
 
 void ReportPreview::onCmdPrintClicked()
@@ -393,7 +394,9 @@ void ReportPreview::onCmdPrintClicked()
 Status ReportPreview::exportTo(const QString& path)
 {
     const bool spreadsheet = QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
-    const int total = spreadsheet ? (m_renderer->rows() ? m_renderer->rows()->count() : 0) : pageCount();
+    // The progress window lets other windows work meanwhile; they may show this preview new rows.
+    const std::shared_ptr<const ReportRenderer> renderer = m_renderer;
+    const int total = spreadsheet ? (renderer->rows() ? renderer->rows()->count() : 0) : renderer->pageCount();
     QProgressDialog progress(
         QStringLiteral("正在导出“%1”……").arg(QFileInfo(path).fileName()), QString(), 0, total, this);
     progress.setWindowTitle(Messages::kApplicationTitle);
@@ -404,7 +407,7 @@ Status ReportPreview::exportTo(const QString& path)
             progress.setValue(done);
     };
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status written = spreadsheet ? exportXlsx(*m_renderer, path, step) : exportPdf(*m_renderer, path, step);
+    const Status written = spreadsheet ? exportXlsx(*renderer, path, step) : exportPdf(*renderer, path, step);
     QApplication::restoreOverrideCursor();
     return written;
 }

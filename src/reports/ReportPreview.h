@@ -72,7 +72,9 @@ private:
     void updateNavigation();
     void exportWithChooser(const QString& filter, const QString& suffix);
 
-    std::unique_ptr<ReportRenderer> m_renderer;
+    // Shared with an export or a print under way, which go on with the rows they began with
+    // when a new staging is shown meanwhile.
+    std::shared_ptr<const ReportRenderer> m_renderer;
     int m_page = 0;
     double m_zoom = 1.0;
     bool m_readFailureTold = false;

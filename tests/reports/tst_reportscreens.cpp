@@ -14,11 +14,14 @@
 #include "Typing.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Reports;
@@ -63,6 +66,7 @@ private Q_SLOTS:
     void unreadableRowsAreToldOnceAndExportWritesNothing();
     void toolRefusesUnknownListingsAndFormats_data();
     void toolRefusesUnknownListingsAndFormats();
+    void stagingAnewDuringAnExportIsShownAfterIt();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -349,6 +353,43 @@ void TestReportScreens::toolRefusesUnknownListingsAndFormats()
     QCOMPARE(Admin::run(arguments, console), exitCode);
     QVERIFY(!QFile::exists(m_db->folder() + "/x.pdf"));
     QVERIFY(QDir(m_db->folder() + "/afolder.pdf").isEmpty());
+}
+
+// A long export shows a progress window, and meanwhile the clerk may stage anew and show the
+// staged listing again: the preview takes the new rows, the export goes on to its end.
+void TestReportScreens::stagingAnewDuringAnExportIsShownAfterIt()
+{
+    QVERIFY(m_db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
+                       "INSERT INTO mang (员工编号, 姓名, 性别) SELECT 'M' || i, '职工' || i, '男' FROM n"));
+    Form6::showForSelection({});
+    click(ScreenRegistry::find<Form6>(), "Command2");
+    ReportPreview* preview = ReportPreview::find(4);
+    QVERIFY(preview);
+    const int pages = preview->pageCount();
+    QVERIFY(pages > 1000);
+    const QString path = QDir(m_db->folder()).filePath("staged.pdf");
+    bool stagedDuringExport = false;
+    bool exporting = false;
+    ReportPreview::setFileChooserForTesting([&](const QString&) {
+        exporting = true;
+        QTimer::singleShot(0, [&] {
+            stagedDuringExport = exporting;
+            Form6::showForSelection({ "性别 = ?", { "女" } });
+            click(ScreenRegistry::find<Form6>(), "Command2");
+        });
+        return path;
+    });
+    press(preview, "cmdExportPdf");
+    exporting = false;
+    QCoreApplication::processEvents();
+    if (!stagedDuringExport)
+        QSKIP("the export ended before its progress window let other windows work");
+    QCOMPARE(m_messages->shown.size(), 1);
+    QVERIFY2(m_messages->lastText().startsWith(QStringLiteral("已导出")), qPrintable(m_messages->lastText()));
+    QVERIFY(QFileInfo(path).size() > 0);
+    QCOMPARE(ReportPreview::find(4), preview);
+    QCOMPARE(preview->pageCount(), 1);
+    QCOMPARE(preview->renderer().rows()->count(), 1);
 }
 
 QTEST_MAIN(TestReportScreens)
