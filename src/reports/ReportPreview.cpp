@@ -248,6 +248,17 @@ void ReportPreview::showRows(std::shared_ptr<const RowSet> rows)
     goToPage(0);
 }
 
+// A preview may stay open past midnight or for days: what it prints carries the day of printing.
+const std::shared_ptr<const ReportRenderer>& ReportPreview::rendererForToday()
+{
+    if (m_renderer->today() != QDate::currentDate()) {
+        m_renderer = std::make_shared<ReportRenderer>(
+            m_renderer->definition(), m_renderer->sharedRows(), QDate::currentDate());
+        picPage->update();
+    }
+    return m_renderer;
+}
+
 void ReportPreview::goToPage(int page)
 {
     page = std::clamp(page, 0, pageCount() - 1);
@@ -353,7 +364,7 @@ Status ReportPreview::printTo(QPrinter& printer)
     }
     if (first > last)
         return Status::failure(QStringLiteral("所选的页码范围内没有可打印的页。本报表共 %1 页。").arg(pageCount()));
-    const std::shared_ptr<const ReportRenderer> renderer = m_renderer;
+    const std::shared_ptr<const ReportRenderer> renderer = rendererForToday();
     QPainter painter;
     if (!painter.begin(&printer))
         return Status::failure(QStringLiteral("无法开始打印，请检查打印机。"));
@@ -395,7 +406,7 @@ Status ReportPreview::exportTo(const QString& path)
 {
     const bool spreadsheet = QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
     // The progress window lets other windows work meanwhile; they may show this preview new rows.
-    const std::shared_ptr<const ReportRenderer> renderer = m_renderer;
+    const std::shared_ptr<const ReportRenderer> renderer = rendererForToday();
     const int total = spreadsheet ? (renderer->rows() ? renderer->rows()->count() : 0) : renderer->pageCount();
     QProgressDialog progress(
         QStringLiteral("正在导出“%1”……").arg(QFileInfo(path).fileName()), QString(), 0, total, this);

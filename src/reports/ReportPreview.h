@@ -68,6 +68,7 @@ private:
     void onCmdExportXlsxClicked();
     void onPagePainted();
 
+    const std::shared_ptr<const ReportRenderer>& rendererForToday();
     void applyZoom();
     void updateNavigation();
     void exportWithChooser(const QString& filter, const QString& suffix);

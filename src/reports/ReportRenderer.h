@@ -30,6 +30,8 @@ public:
     const Pagination& pagination() const { return m_pagination; }
     int pageCount() const { return m_pagination.pageCount(); }
     const RowSet* rows() const { return m_rows.get(); }
+    const std::shared_ptr<const RowSet>& sharedRows() const { return m_rows; }
+    QDate today() const { return m_today; }
 
     // page is 0-based; the painter's unit is one twip.
     void paintPage(QPainter& painter, int page) const;

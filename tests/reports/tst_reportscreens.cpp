@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void toolRefusesUnknownListingsAndFormats_data();
     void toolRefusesUnknownListingsAndFormats();
     void stagingAnewDuringAnExportIsShownAfterIt();
+    void previewLeftOpenPrintsTodaysDate();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -390,6 +392,31 @@ void TestReportScreens::stagingAnewDuringAnExportIsShownAfterIt()
     QCOMPARE(ReportPreview::find(4), preview);
     QCOMPARE(preview->pageCount(), 1);
     QCOMPARE(preview->renderer().rows()->count(), 1);
+}
+
+// A preview may stay open for days; what it prints or exports carries the day of printing.
+void TestReportScreens::previewLeftOpenPrintsTodaysDate()
+{
+    std::shared_ptr<RowSet> rows;
+    QVERIFY(DataEnvironment1::instance().rowSetForShowing(Command::Command4, &rows));
+    const QDate opened(2020, 1, 2);
+    ReportPreview preview(dataReport(6), rows, opened);
+    const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QString then = QLocale().toString(opened, QLocale::ShortFormat);
+
+    const QString exported = QDir(m_db->folder()).filePath("training.pdf");
+    QVERIFY(preview.exportTo(exported));
+    QString text = ReportFixture::pdfText(exported, 1, 1);
+    QVERIFY2(text.contains(today) && !text.contains(then), qPrintable(text));
+
+    const QString printed = QDir(m_db->folder()).filePath("printed.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    QVERIFY(preview.printTo(printer));
+    text = ReportFixture::pdfText(printed, 1, 1);
+    QVERIFY2(text.contains(today) && !text.contains(then), qPrintable(text));
+    QCOMPARE(preview.renderer().labelText("%d", 0), today); // the page on the screen says so too
 }
 
 QTEST_MAIN(TestReportScreens)
