@@ -27,6 +27,7 @@ private Q_SLOTS:
     void parametersAreNeverSqlText();
     void rowsAreASnapshotAndWritersAreNotBlocked();
     void insertThroughStoredQueryShowsEmployee();
+    void insertsThroughStoredQueryGetTheirOwnKeys();
     void closeDropsPendingEdits();
     void modelPassesTester();
     void gridEditOnOtherRowMovesFirst();
@@ -253,6 +254,42 @@ void TestBoundView::insertThroughStoredQueryShowsEmployee()
     QVERIFY(view.addNew().ok());
     QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 1);
     QCOMPARE(m_db->scalar("SELECT 培训地点 FROM zgjl").toString(), QString("北京"));
+}
+
+// The stored query's triggers leave the connection's last insert id at whatever it was before;
+// each new row must still be read back as itself, also after another writer's rows and with the
+// highest key deleted.
+void TestBoundView::insertsThroughStoredQueryGetTheirOwnKeys()
+{
+    m_db->exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('A3', '旧')");
+    m_db->exec("DELETE FROM zgjl");
+    BoundView view;
+    view.setRecordSource("select * from zgjlcj where 员工编号 = ?", { "A1" });
+    QVERIFY(view.refresh().ok());
+    QVERIFY(view.addNew().ok());
+    QVERIFY(view.setCurrentText("员工编号", "A1").ok());
+    QVERIFY(view.setCurrentText("培训地点", "一").ok());
+    QVERIFY(view.update().ok());
+    m_db->exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('A2', '别人的')");
+    QVERIFY(view.addNew().ok());
+    QVERIFY(view.setCurrentText("员工编号", "A1").ok());
+    QVERIFY(view.setCurrentText("培训地点", "二").ok());
+    QVERIFY(view.update().ok());
+    QCOMPARE(view.rows(), 2);
+    const QList<QVariantList> stored = m_db->rows("SELECT id, 培训地点 FROM zgjl WHERE 员工编号 = 'A1' ORDER BY id");
+    QCOMPARE(stored.size(), 2);
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(view.text(row, view.columnIndex("id")), stored.at(row).at(0).toString());
+        QCOMPARE(view.text(row, view.columnIndex("培训地点")), stored.at(row).at(1).toString());
+        QCOMPARE(view.text(row, view.columnIndex("姓名")), QString("张三"));
+    }
+    QCOMPARE(stored.at(0).at(0).toInt(), 2);
+    QCOMPARE(stored.at(1).at(0).toInt(), 4);
+    // Changing the second row afterwards changes that row, not the other writer's.
+    QVERIFY(view.setCurrentText("费用方式", "公费").ok());
+    QVERIFY(view.update().ok());
+    QCOMPARE(m_db->scalar("SELECT 费用方式 FROM zgjl WHERE id = 4").toString(), QString("公费"));
+    QCOMPARE(m_db->scalar("SELECT ifnull(费用方式, '') FROM zgjl WHERE id = 3").toString(), QString());
 }
 
 void TestBoundView::closeDropsPendingEdits()

@@ -1,5 +1,6 @@
 // The main window: menu bar, ending the program, and one instance per screen.
 #include "Form1.h"
+#include "Form14.h"
 #include "Form16.h"
 #include "Form2.h"
 #include "FrmMain.h"
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void menuOpensScreens_data();
     void menuOpensScreens();
     void listModeFollowsMenu();
+    void trainingListModeFollowsMenu();
     void windowLooks();
 };
 
@@ -192,6 +194,9 @@ void TestMainWindow::menuOpensScreens_data()
     QTest::newRow("配置管理") << "mnupeizhi"
                               << "Form3"
                               << "配置表";
+    QTest::newRow("培训信息录入") << "munpeixunluru" << "Form17" << "基本信息";
+    QTest::newRow("培训信息修改") << "munpeixunmodi" << "Form14" << "培训";
+    QTest::newRow("培训信息删除") << "munpeixundel" << "Form14" << "培训";
 }
 
 void TestMainWindow::menuOpensScreens()
@@ -225,6 +230,23 @@ void TestMainWindow::listModeFollowsMenu()
     window->findChild<QAction*>("mnudanganxiugai")->trigger();
     QCOMPARE(ScreenRegistry::find<Form1>(), list);
     QVERIFY(modify->isVisible() && !remove->isVisible());
+}
+
+void TestMainWindow::trainingListModeFollowsMenu()
+{
+    TestDatabase db;
+    auto* window = FrmMain::showMainWindow();
+    window->findChild<QAction*>("munpeixundel")->trigger();
+    auto* list = ScreenRegistry::find<Form14>();
+    QVERIFY(list && list->isVisible());
+    auto* modify = list->findChild<QPushButton*>("Command2");
+    auto* remove = list->findChild<QPushButton*>("Command1");
+    QVERIFY(!modify->isVisible() && remove->isVisible());
+    window->findChild<QAction*>("munpeixunmodi")->trigger();
+    QCOMPARE(ScreenRegistry::find<Form14>(), list);
+    QVERIFY(modify->isVisible() && !remove->isVisible());
+    window->findChild<QAction*>("munpeixundel")->trigger();
+    QVERIFY(!modify->isVisible() && remove->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,379 @@
+// Training record form: opening on an employee, adding and storing records through zgjlcj,
+// refusals, re-pointing while the user types, and the form nobody pointed.
+#include "BoundLabel.h"
+#include "BoundView.h"
+#include "CurrentEmployeeNo.h"
+#include "Form11.h"
+#include "MessageRecorder.h"
+#include "NavigationBar.h"
+#include "ScreenEvents.h"
+#include "ScreenRegistry.h"
+#include "TestDatabase.h"
+#include "TextArea.h"
+#include "TextBox.h"
+#include "Typing.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+class TestForm11 : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void looksAsDesigned();
+    void opensOnTheEmployeesRecordsAndFrame();
+    void addAndSaveStoresExactlyWhatWasTyped_data();
+    void addAndSaveStoresExactlyWhatWasTyped();
+    void newRecordsAreReadBackByTheirOwnKey();
+    void addingTwiceStoresTheFirstRowThenStartsAnother();
+    void emptyCurrentEmployeeGivesRecordWithoutNumber();
+    void refusedStoreKeepsTheInput();
+    void refusedAddKeepsTheRowAndInput();
+    void saveWithoutCurrentRowDoesNothing();
+    void repointingStoresTypingFirst();
+    void refusedRepointingKeepsRowsAndInput();
+    void unknownEmployeeShowsNothing();
+    void formNobodyPointedShowsEveryRecordAndFirstEmployee();
+    void closingTellsTheTrainingList();
+
+private:
+    Form11* openOn(const QString& employeeNo);
+    TextBox* box(const char* name) const { return m_form->findChild<TextBox*>(QString::fromLatin1(name)); }
+    TextArea* content() const { return m_form->findChild<TextArea*>("Text4"); }
+    BoundView* view(const char* name) const
+    {
+        return m_form->findChild<BoundView*>(QString::fromLatin1(name));
+    }
+    QString shown(const char* label) const
+    {
+        return m_form->findChild<BoundLabel*>(QString::fromLatin1(label))->text();
+    }
+    void click(const char* button) const
+    {
+        QTest::mouseClick(m_form->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+    }
+    void refuseTrainingWrites(const char* event);
+
+    std::unique_ptr<TestDatabase> m_db;
+    QPointer<Form11> m_form;
+};
+
+void TestForm11::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+    m_db->addEmployee("E1", "张三");
+    m_db->addEmployee("E2", "李四");
+    m_db->exec("UPDATE mang SET 所在部门 = '财务处', 岗位名称 = '会计' WHERE 员工编号 = 'E2'");
+    m_db->exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('E1', '上海')");
+    m_db->exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('E2', '北京')");
+    m_db->exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('E2', '广州')");
+}
+
+void TestForm11::cleanup()
+{
+    closeAllWindows();
+    m_db.reset();
+}
+
+Form11* TestForm11::openOn(const QString& employeeNo)
+{
+    Form11::showOnEmployee(employeeNo);
+    m_form = ScreenRegistry::find<Form11>();
+    return m_form;
+}
+
+// The database refuses a training record whose place is "拒绝".
+void TestForm11::refuseTrainingWrites(const char* event)
+{
+    m_db->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON zgjl WHEN NEW.培训地点 = '拒绝' "
+                              "BEGIN SELECT RAISE(ABORT, '培训地点不可用'); END")
+                   .arg(QString::fromLatin1(event)));
+}
+
+void TestForm11::looksAsDesigned()
+{
+    QVERIFY(openOn("E2"));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QCOMPARE(m_form->windowTitle(), QString("培训信息"));
+    QCOMPARE(m_form->findChild<QGroupBox*>("Frame1")->title(), QString("基本信息："));
+    QStringList captions;
+    for (const QLabel* label : m_form->findChild<QGroupBox*>("Frame1")->findChildren<QLabel*>())
+        if (!qobject_cast<const BoundLabel*>(label)) {
+            captions << label->text();
+            QVERIFY(label->alignment() & Qt::AlignRight);
+        }
+    QCOMPARE(captions, QStringList({ "员工编号：", "姓\u3000名：", "所在部门：", "岗位名称：" }));
+    auto* heading = m_form->findChild<QLabel*>("Label9");
+    QCOMPARE(heading->text(), QString("培训信息"));
+    QVERIFY(heading->alignment() & Qt::AlignHCenter);
+    QCOMPARE(heading->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(m_form->findChild<NavigationBar*>("Adodc1")->caption(), QString("浏览用户"));
+    QCOMPARE(m_form->findChild<QPushButton*>("Command2")->text(), QString("添加"));
+    QCOMPARE(m_form->findChild<QPushButton*>("Command1")->text(), QString("保存"));
+    const QList<QPair<const char*, QString>> boxes { { "Text7", "员工编号" }, { "Text1", "起始日期" },
+        { "Text2", "终止日期" }, { "Text5", "费用方式" }, { "Text6", "费用金额" }, { "Text3", "培训地点" } };
+    for (const auto& [name, accessible] : boxes) {
+        QCOMPARE(box(name)->accessibleName(), accessible);
+        QCOMPARE(box(name)->byteLimit(), 0);
+        QVERIFY(box(name)->maxLength() > 1000000);
+    }
+    QCOMPARE(content()->accessibleName(), QString("培训内容"));
+    QVERIFY(content()->height() >= box("Text3")->height() * 2 - 2);
+}
+
+void TestForm11::opensOnTheEmployeesRecordsAndFrame()
+{
+    MessageRecorder rec;
+    QVERIFY(openOn("E2"));
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(CurrentEmployeeNo::value(), QString("E2"));
+    QCOMPARE(shown("Label5"), QString("E2"));
+    QCOMPARE(shown("Label6"), QString("李四"));
+    QCOMPARE(shown("Label7"), QString("财务处"));
+    QCOMPARE(shown("Label8"), QString("会计"));
+    QCOMPARE(view("Adodc1")->rows(), 2);
+    QCOMPARE(box("Text7")->text(), QString("E2"));
+    QCOMPARE(box("Text3")->text(), QString("北京"));
+    QTest::mouseClick(m_form->findChild<NavigationBar*>("Adodc1")->nextButton(), Qt::LeftButton);
+    QCOMPARE(box("Text3")->text(), QString("广州"));
+    QCOMPARE(shown("Label6"), QString("李四")); // the frame follows its own view only
+    QTest::qWait(0); // the default rows are never read over the employee's
+    QCOMPARE(view("Adodc1")->rows(), 2);
+    QVERIFY(rec.shown.isEmpty());
+}
+
+void TestForm11::addAndSaveStoresExactlyWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("contentText");
+    QTest::newRow("dates and amount as text") << "2020年春"
+                                              << "约3000元"
+                                              << "北京"
+                                              << "安全生产";
+    QTest::newRow("quotes and percent") << "2020-01-01"
+                                        << "100%"
+                                        << "O'Brien \"楼\""
+                                        << "'; DROP TABLE zgjl; --";
+    QTest::newRow("very long") << QString(300, 'x') << "1" << QString(5000, QChar(0x57f9))
+                               << QString(40000, 'y');
+}
+
+void TestForm11::addAndSaveStoresExactlyWhatWasTyped()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, amount);
+    QFETCH(QString, place);
+    QFETCH(QString, contentText);
+    MessageRecorder rec;
+    QVERIFY(openOn("E1"));
+    click("Command2");
+    QCOMPARE(box("Text7")->text(), QString("E1"));
+    QCOMPARE(box("Text3")->text(), QString());
+    box("Text1")->setFocus();
+    if (start.size() < 50)
+        typeText(box("Text1"), start);
+    else
+        box("Text1")->insert(start); // pasted
+    typeText(box("Text6"), amount);
+    box("Text3")->insert(place);
+    content()->insertPlainText(contentText);
+    click("Command1");
+    QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.lastText()));
+
+    const auto rows
+        = m_db->rows("SELECT 员工编号, 起始日期, 费用金额, 培训地点, 培训内容 FROM zgjl WHERE id = "
+                     "(SELECT max(id) FROM zgjl)");
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first(), QVariantList({ "E1", start, amount, place, contentText }));
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 4);
+    // The stored row as the database has it, the employee's columns included.
+    QCOMPARE(view("Adodc1")->currentText("姓名"), QString("张三"));
+    QCOMPARE(view("Adodc1")->currentText("id"), m_db->scalar("SELECT max(id) FROM zgjl").toString());
+    QCOMPARE(box("Text3")->text(), place);
+}
+
+// Inserted through the stored query, whose triggers leave the connection's last insert id
+// behind; each row must still be read back as itself.
+void TestForm11::newRecordsAreReadBackByTheirOwnKey()
+{
+    MessageRecorder rec;
+    QVERIFY(openOn("E1"));
+    m_db->exec("DELETE FROM zgjl WHERE 培训地点 = '广州'"); // the highest key is not used again
+    for (const QString& place : { QStringLiteral("杭州"), QStringLiteral("南京") }) {
+        click("Command2");
+        typeText(box("Text3"), place);
+        click("Command1");
+    }
+    QVERIFY(rec.shown.isEmpty());
+    BoundView* records = view("Adodc1");
+    QCOMPARE(records->rows(), 3);
+    for (int row = 1; row < 3; ++row) {
+        const QString id = records->text(row, records->columnIndex("id"));
+        QCOMPARE(m_db->scalar("SELECT 培训地点 FROM zgjl WHERE id = ?", { id }).toString(),
+            records->text(row, records->columnIndex("培训地点")));
+        QCOMPARE(records->text(row, records->columnIndex("姓名")), QString("张三"));
+    }
+    QCOMPARE(records->text(1, records->columnIndex("id")), QString("4"));
+    QCOMPARE(records->text(2, records->columnIndex("id")), QString("5"));
+}
+
+void TestForm11::addingTwiceStoresTheFirstRowThenStartsAnother()
+{
+    MessageRecorder rec;
+    QVERIFY(openOn("E1"));
+    click("Command2");
+    click("Command2");
+    QVERIFY(rec.shown.isEmpty());
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl WHERE 员工编号 = 'E1'").toInt(), 2);
+    QCOMPARE(view("Adodc1")->rows(), 3);
+    QVERIFY(view("Adodc1")->isNewRow(view("Adodc1")->currentRow()));
+    QCOMPARE(box("Text7")->text(), QString("E1"));
+}
+
+void TestForm11::emptyCurrentEmployeeGivesRecordWithoutNumber()
+{
+    MessageRecorder rec;
+    QVERIFY(openOn(""));
+    QCOMPARE(shown("Label6"), QString());
+    QCOMPARE(view("Adodc1")->rows(), 0);
+    click("Command2");
+    QCOMPARE(box("Text7")->text(), QString());
+    typeText(box("Text3"), "yy");
+    click("Command1");
+    QVERIFY(rec.shown.isEmpty());
+    QCOMPARE(
+        m_db->scalar("SELECT count(*) FROM zgjl WHERE 培训地点 = 'yy' AND ifnull(员工编号, '') = ''").toInt(),
+        1);
+}
+
+void TestForm11::refusedStoreKeepsTheInput()
+{
+    refuseTrainingWrites("INSERT");
+    MessageRecorder rec;
+    QVERIFY(openOn("E1"));
+    click("Command2");
+    typeText(box("Text3"), "拒绝");
+    typeText(box("Text5"), "自费");
+    click("Command1");
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(rec.lastText().contains("培训地点不可用"));
+    QCOMPARE(box("Text3")->text(), QString("拒绝"));
+    QCOMPARE(box("Text5")->text(), QString("自费"));
+    QVERIFY(view("Adodc1")->isNewRow(view("Adodc1")->currentRow()));
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 3);
+
+    clearByKeys(box("Text3"));
+    typeText(box("Text3"), "天津");
+    click("Command1");
+    QCOMPARE(rec.shown.size(), 1);
+    QCOMPARE(m_db->scalar("SELECT 费用方式 FROM zgjl WHERE 培训地点 = '天津'").toString(), QString("自费"));
+}
+
+void TestForm11::refusedAddKeepsTheRowAndInput()
+{
+    refuseTrainingWrites("UPDATE");
+    MessageRecorder rec;
+    QVERIFY(openOn("E2"));
+    clearByKeys(box("Text3"));
+    typeText(box("Text3"), "拒绝");
+    click("Command2");
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(rec.lastText().contains("培训地点不可用"));
+    BoundView* records = view("Adodc1");
+    QCOMPARE(records->rows(), 2);
+    QCOMPARE(records->currentRow(), 0);
+    QCOMPARE(box("Text3")->text(), QString("拒绝"));
+    QCOMPARE(box("Text7")->text(), QString("E2")); // not overwritten by the number for a new row
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl WHERE 培训地点 = '北京'").toInt(), 1);
+}
+
+void TestForm11::saveWithoutCurrentRowDoesNothing()
+{
+    MessageRecorder rec;
+    QVERIFY(openOn("E9"));
+    QVERIFY(!view("Adodc1")->hasCurrentRow());
+    click("Command1");
+    click("Command1");
+    QVERIFY(rec.shown.isEmpty());
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 3);
+}
+
+void TestForm11::repointingStoresTypingFirst()
+{
+    MessageRecorder rec;
+    QVERIFY(openOn("E1"));
+    QPointer<Form11> first = m_form;
+    typeText(box("Text5"), "公费");
+    QVERIFY(openOn("E2"));
+    QCOMPARE(m_form.data(), first.data());
+    QCOMPARE(m_db->scalar("SELECT 费用方式 FROM zgjl WHERE 培训地点 = '上海'").toString(), QString("公费"));
+    QCOMPARE(shown("Label6"), QString("李四"));
+    QCOMPARE(view("Adodc1")->rows(), 2);
+    QCOMPARE(CurrentEmployeeNo::value(), QString("E2"));
+    click("Command2");
+    QCOMPARE(box("Text7")->text(), QString("E2"));
+    QVERIFY(rec.shown.isEmpty());
+}
+
+// The typing stays where it was typed, told once; the frame and the number for new records
+// follow the chosen employee, as a new record should.
+void TestForm11::refusedRepointingKeepsRowsAndInput()
+{
+    refuseTrainingWrites("UPDATE");
+    MessageRecorder rec;
+    QVERIFY(openOn("E1"));
+    clearByKeys(box("Text3"));
+    typeText(box("Text3"), "拒绝");
+    QVERIFY(openOn("E2"));
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(rec.lastText().contains("培训地点不可用"));
+    QCOMPARE(box("Text3")->text(), QString("拒绝"));
+    QCOMPARE(box("Text7")->text(), QString("E1"));
+    QCOMPARE(view("Adodc1")->rows(), 1);
+    QCOMPARE(shown("Label6"), QString("李四"));
+    QCOMPARE(CurrentEmployeeNo::value(), QString("E2"));
+    QCOMPARE(m_db->scalar("SELECT 培训地点 FROM zgjl WHERE id = 1").toString(), QString("上海"));
+}
+
+void TestForm11::unknownEmployeeShowsNothing()
+{
+    MessageRecorder rec;
+    QVERIFY(openOn("E1"));
+    QVERIFY(openOn("NOBODY"));
+    QCOMPARE(view("Adodc1")->rows(), 0);
+    for (const char* label : { "Label5", "Label6", "Label7", "Label8" })
+        QCOMPARE(shown(label), QString());
+    QCOMPARE(box("Text3")->text(), QString());
+    QVERIFY(rec.shown.isEmpty());
+}
+
+void TestForm11::formNobodyPointedShowsEveryRecordAndFirstEmployee()
+{
+    m_form = ScreenRegistry::show<Form11>();
+    QTRY_VERIFY(view("Adodc1")->isOpen());
+    QCOMPARE(view("Adodc1")->rows(), 3);
+    QCOMPARE(shown("Label6"), QString("张三"));
+}
+
+void TestForm11::closingTellsTheTrainingList()
+{
+    QVERIFY(openOn("E1"));
+    QSignalSpy closed(&ScreenEvents::instance(), &ScreenEvents::trainingFormClosed);
+    typeText(box("Text5"), "未存");
+    m_form->close();
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl WHERE 费用方式 = '未存'").toInt(), 0);
+}
+
+QTEST_MAIN(TestForm11)
+#include "tst_form11.moc"
