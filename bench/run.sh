@@ -59,6 +59,7 @@ bench "bound view: wage query on one employee" "$BIN/bench-boundview" "$DB" "sel
 bench "bound view: one employee's training"    "$BIN/bench-boundview" "$DB" "select * from zgjlcj where 员工编号 = ?" --param "$ONE"
 bench "employee screens"                     "$BIN/bench-employee-screens" "$DB" --employee "$ONE"
 bench "wage screens"                         "$BIN/bench-wage-screens" "$DB" --employee "$ONE"
+bench "training screens"                     "$BIN/bench-training-screens" "$DB" --employee "$ONE"
 bench "reports: full listing to PDF, preview"  "$BIN/bench-reports" "$DATA/reports-e100.mdb" "$DATA/reports-e5000.mdb" "$DATA/reports-e10.mdb"
 
 # ---- from process start to the grid painted -----------------------------------------------------
