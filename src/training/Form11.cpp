@@ -159,6 +159,12 @@ Form11::Form11()
     layout->addStretch(1);
     layout->addLayout(bottomRow);
 
+    // Typing starts at the first date; the record's employee number comes last, as it is
+    // seldom changed by hand.
+    const QList<QWidget*> tabOrder { Text1, Text2, Text5, Text6, Text3, Text4, Text7, Command2, Command1 };
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+
     connect(Command2, &QPushButton::clicked, this, &Form11::onCommand2Clicked);
     connect(Command1, &QPushButton::clicked, this, &Form11::onCommand1Clicked);
 }

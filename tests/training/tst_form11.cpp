@@ -126,6 +126,7 @@ void TestForm11::looksAsDesigned()
         QVERIFY(box(name)->maxLength() > 1000000);
     }
     QCOMPARE(content()->accessibleName(), QString("培训内容"));
+    QTRY_COMPARE(QApplication::focusWidget(), box("Text1")); // typing starts at the first date
     QVERIFY(content()->height() >= box("Text3")->height() * 2 - 2);
 }
 
