@@ -177,17 +177,22 @@ void Form11::showOnEmployee(const QString& employeeNo)
     Form11* form = ScreenRegistry::show<Form11>();
     form->m_pointedByCaller = true;
     QStringList failures;
-    auto note = [&failures](const Status& status) {
-        if (!status && !status.description().isEmpty() && !failures.contains(status.description()))
-            failures << status.description();
+    auto note = [&failures](const Status& status, const QString& what) {
+        if (!status && !status.description().isEmpty())
+            failures << what + status.description();
     };
-    // A refusal to store what was typed keeps the rows and the input.
-    note(form->Adodc1->openOn(kTrainingOfEmployee, { employeeNo }));
+    // A refusal to store what was typed keeps the rows and the input; rows that merely could not
+    // be read again go, so that no other employee's records stand under the chosen one.
+    BoundView* records = form->Adodc1;
+    const Status training = records->openOn(kTrainingOfEmployee, { employeeNo });
+    if (!training && !records->isCurrentDirty() && !records->isNewRow(records->currentRow()))
+        records->close();
+    note(training, QStringLiteral("未能显示员工“%1”的培训记录。").arg(employeeNo));
     // The frame shows nothing rather than the employee chosen before.
     const Status employee = form->Adodc3->openOn(kEmployee, { employeeNo });
     if (!employee)
         form->Adodc3->close();
-    note(employee);
+    note(employee, QStringLiteral("未能显示员工“%1”的基本信息。").arg(employeeNo));
     if (!failures.isEmpty())
         Messages::inform(form, failures.join(QLatin1Char('\n')));
 }

@@ -129,7 +129,8 @@ void Form14::showForDelete()
 void Form14::onTrainingFormClosed()
 {
     if (const Status read = Adodc1->refresh(); !read)
-        Messages::inform(this, read.description());
+        Messages::inform(
+            this, QStringLiteral("培训记录未能重新读取，列表仍是原来的内容。%1").arg(read.description()));
 }
 
 // The panel shows the employee of the current record, nothing when no employee has its number.
@@ -146,7 +147,8 @@ void Form14::onDataGrid1RowColChange()
     Adodc2->close();
     if (!m_panelFailureTold && !pointed.description().isEmpty()) {
         m_panelFailureTold = true;
-        Messages::inform(this, pointed.description());
+        Messages::inform(
+            this, QStringLiteral("未能显示员工“%1”的信息。%2").arg(Text1->text(), pointed.description()));
     }
 }
 

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void repointingStoresTypingFirst();
     void refusedRepointingKeepsRowsAndInput();
     void unknownEmployeeShowsNothing();
+    void unreadableRecordsAreToldOnceAndShowNothing_data();
+    void unreadableRecordsAreToldOnceAndShowNothing();
     void formNobodyPointedShowsEveryRecordAndFirstEmployee();
     void closingTellsTheTrainingList();
 
@@ -356,6 +358,43 @@ void TestForm11::unknownEmployeeShowsNothing()
         QCOMPARE(shown(label), QString());
     QCOMPARE(box("Text3")->text(), QString());
     QVERIFY(rec.shown.isEmpty());
+}
+
+void TestForm11::unreadableRecordsAreToldOnceAndShowNothing_data()
+{
+    QTest::addColumn<QStringList>("breakage");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("frameName");
+    const QString training = QStringLiteral("未能显示员工“E1”的培训记录。");
+    const QString employee = QStringLiteral("未能显示员工“E1”的基本信息。");
+    QTest::newRow("training records") << QStringList { "DROP VIEW zgjlcj" } << training << 1 << 0 << "张三";
+    QTest::newRow("employee") << QStringList { "ALTER TABLE mang RENAME TO moved" } << employee << 1 << 1
+                              << "";
+    QTest::newRow("both") << QStringList { "DROP VIEW zgjlcj", "ALTER TABLE mang RENAME TO moved" }
+                          << training << 2 << 0 << "";
+}
+
+void TestForm11::unreadableRecordsAreToldOnceAndShowNothing()
+{
+    QFETCH(QStringList, breakage);
+    QFETCH(QString, firstLine);
+    QFETCH(int, lines);
+    QFETCH(int, records);
+    QFETCH(QString, frameName);
+    MessageRecorder rec;
+    QVERIFY(openOn("E2"));
+    for (const QString& statement : breakage)
+        m_db->exec(statement);
+    QVERIFY(openOn("E1"));
+    QCOMPARE(rec.shown.size(), 1);
+    QCOMPARE(rec.lastText().count('\n') + 1, lines);
+    QVERIFY2(rec.lastText().startsWith(firstLine), qPrintable(rec.lastText()));
+    QCOMPARE(view("Adodc1")->rows(), records); // never E2's records under E1
+    QCOMPARE(box("Text3")->text(), records ? QString("上海") : QString());
+    QCOMPARE(shown("Label6"), frameName); // nor E2 in the frame
+    QCOMPARE(CurrentEmployeeNo::value(), QString("E1"));
 }
 
 void TestForm11::formNobodyPointedShowsEveryRecordAndFirstEmployee()
