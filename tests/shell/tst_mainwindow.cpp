@@ -1,12 +1,19 @@
 // The main window: menu bar, ending the program, and one instance per screen.
+#include "BoundView.h"
+#include "CurrentEmployeeNo.h"
+#include "DataGrid.h"
 #include "Form1.h"
+#include "Form11.h"
 #include "Form14.h"
 #include "Form16.h"
+#include "Form17.h"
 #include "Form2.h"
 #include "FrmMain.h"
+#include "MessageRecorder.h"
 #include "Program.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "TextBox.h"
 #include "Typing.h"
 #include "frmgz.h"
 
@@ -54,6 +61,7 @@ private Q_SLOTS:
     void menuOpensScreens();
     void listModeFollowsMenu();
     void trainingListModeFollowsMenu();
+    void trainingWorkFromTheMenu();
     void windowLooks();
 };
 
@@ -247,6 +255,68 @@ void TestMainWindow::trainingListModeFollowsMenu()
     QVERIFY(modify->isVisible() && !remove->isVisible());
     window->findChild<QAction*>("munpeixundel")->trigger();
     QVERIFY(!modify->isVisible() && remove->isVisible());
+}
+
+// A clerk's round: pick an employee, add two records, pick another and add one, change one
+// through the list, delete one, and see the list follow when the training form closes.
+void TestMainWindow::trainingWorkFromTheMenu()
+{
+    TestDatabase db;
+    db.addEmployee("E1", "张三");
+    db.addEmployee("E2", "李四");
+    MessageRecorder rec;
+    auto* window = FrmMain::showMainWindow();
+    auto menu = [window](const char* item) { window->findChild<QAction*>(item)->trigger(); };
+    auto click = [](QWidget* screen, const char* button) {
+        QTest::mouseClick(screen->findChild<QPushButton*>(button), Qt::LeftButton);
+    };
+    auto chooseRow = [](QWidget* screen, int row) {
+        auto* grid = screen->findChild<DataGrid*>("DataGrid1");
+        const QModelIndex cell = grid->model()->index(row, grid->viewColumn("员工编号"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    };
+    auto addRecord = [&](const QString& place) {
+        Form11* form = ScreenRegistry::find<Form11>();
+        click(form, "Command2");
+        typeText(form->findChild<TextBox*>("Text3"), place);
+        click(form, "Command1");
+    };
+
+    menu("munpeixunluru");
+    auto* picker = ScreenRegistry::find<Form17>();
+    chooseRow(picker, 0);
+    click(picker, "Command1");
+    addRecord("北京");
+    addRecord("上海");
+    menu("munpeixunmodi");
+    auto* list = ScreenRegistry::find<Form14>();
+    QCOMPARE(list->findChild<DataGrid*>("DataGrid1")->model()->rowCount(), 2);
+
+    chooseRow(picker, 1);
+    click(picker, "Command1");
+    QCOMPARE(CurrentEmployeeNo::value(), QString("E2"));
+    addRecord("广州");
+    ScreenRegistry::find<Form11>()->close();
+    QCOMPARE(list->findChild<DataGrid*>("DataGrid1")->model()->rowCount(), 3);
+
+    chooseRow(list, 1);
+    click(list, "Command2");
+    Form11* form = ScreenRegistry::find<Form11>();
+    QCOMPARE(CurrentEmployeeNo::value(), QString("E1"));
+    QCOMPARE(form->findChild<BoundView*>("Adodc1")->rows(), 2);
+    TextBox* content = form->findChild<TextBox*>("Text5");
+    typeText(content, "公费");
+    click(form, "Command1");
+    form->close();
+    auto* grid = list->findChild<DataGrid*>("DataGrid1");
+    QCOMPARE(grid->model()->index(0, grid->viewColumn("费用方式")).data().toString(), QString("公费"));
+
+    menu("munpeixundel");
+    chooseRow(list, 1);
+    click(list, "Command1");
+    QCOMPARE(db.rows("SELECT 员工编号, 培训地点, ifnull(费用方式, '') FROM zgjl ORDER BY id"),
+        (QList<QVariantList> { { "E1", "北京", "公费" }, { "E2", "广州", "" } }));
+    QVERIFY(rec.shown.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)
