@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -165,6 +166,8 @@ Form11::Form11()
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
+    connect(Adodc1, &BoundView::currentChanged, this, &Form11::onAdodc1MoveComplete);
+    onAdodc1MoveComplete();
     connect(Command2, &QPushButton::clicked, this, &Form11::onCommand2Clicked);
     connect(Command1, &QPushButton::clicked, this, &Form11::onCommand1Clicked);
 }
@@ -214,6 +217,16 @@ void Form11::openDefaultViews()
 
 // What was typed and not stored is dropped with the form; the training list shows what was.
 void Form11::onFormUnload() { Q_EMIT ScreenEvents::instance().trainingFormClosed(); }
+
+// Without a current record there is nowhere for typing to go: the boxes take none until "添加"
+// starts a record, rather than letting a clerk type a whole record that no one stores.
+void Form11::onAdodc1MoveComplete()
+{
+    const bool editable = Adodc1->hasCurrentRow();
+    for (QLineEdit* box : { Text7, Text1, Text2, Text5, Text6, Text3 })
+        box->setReadOnly(!editable);
+    Text4->setReadOnly(!editable);
+}
 
 // A refused new row (the current one cannot be stored, or the rows cannot be written) is told,
 // and the form stays on the row it was on with everything typed.

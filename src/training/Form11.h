@@ -26,6 +26,7 @@ protected:
 private:
     void openDefaultViews();
     void onFormUnload();
+    void onAdodc1MoveComplete();
     void onCommand2Clicked();
     void onCommand1Clicked();
 

@@ -249,7 +249,12 @@ void TestForm11::emptyCurrentEmployeeGivesRecordWithoutNumber()
     QVERIFY(openOn(""));
     QCOMPARE(shown("Label6"), QString());
     QCOMPARE(view("Adodc1")->rows(), 0);
+    // Nothing to type into before a record is started, so nothing typed is silently lost.
+    typeText(box("Text3"), "zz");
+    QCOMPARE(box("Text3")->text(), QString());
+    QVERIFY(box("Text3")->isReadOnly() && content()->isReadOnly());
     click("Command2");
+    QVERIFY(!box("Text3")->isReadOnly() && !content()->isReadOnly());
     QCOMPARE(box("Text7")->text(), QString());
     typeText(box("Text3"), "yy");
     click("Command1");
