@@ -21,7 +21,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -218,14 +217,13 @@ void Form11::openDefaultViews()
 // What was typed and not stored is dropped with the form; the training list shows what was.
 void Form11::onFormUnload() { Q_EMIT ScreenEvents::instance().trainingFormClosed(); }
 
-// Without a current record there is nowhere for typing to go: the boxes take none until "添加"
+// Without a current record there is nowhere for typing to go: the boxes are greyed until "添加"
 // starts a record, rather than letting a clerk type a whole record that no one stores.
 void Form11::onAdodc1MoveComplete()
 {
     const bool editable = Adodc1->hasCurrentRow();
-    for (QLineEdit* box : { Text7, Text1, Text2, Text5, Text6, Text3 })
-        box->setReadOnly(!editable);
-    Text4->setReadOnly(!editable);
+    for (QWidget* box : std::initializer_list<QWidget*> { Text7, Text1, Text2, Text5, Text6, Text3, Text4 })
+        box->setEnabled(editable);
 }
 
 // A refused new row (the current one cannot be stored, or the rows cannot be written) is told,
@@ -238,6 +236,7 @@ void Form11::onCommand2Clicked()
         return;
     }
     Text7->setText(CurrentEmployeeNo::value());
+    Text1->setFocus(); // the clerk goes on typing the new record
 }
 
 // The current record is written through zgjlcj; a refusal keeps the input and says why.

@@ -241,6 +241,7 @@ void TestForm11::addingTwiceStoresTheFirstRowThenStartsAnother()
     QCOMPARE(view("Adodc1")->rows(), 3);
     QVERIFY(view("Adodc1")->isNewRow(view("Adodc1")->currentRow()));
     QCOMPARE(box("Text7")->text(), QString("E1"));
+    QTRY_COMPARE(QApplication::focusWidget(), box("Text1")); // typing goes on in the new record
 }
 
 void TestForm11::emptyCurrentEmployeeGivesRecordWithoutNumber()
@@ -252,9 +253,9 @@ void TestForm11::emptyCurrentEmployeeGivesRecordWithoutNumber()
     // Nothing to type into before a record is started, so nothing typed is silently lost.
     typeText(box("Text3"), "zz");
     QCOMPARE(box("Text3")->text(), QString());
-    QVERIFY(box("Text3")->isReadOnly() && content()->isReadOnly());
+    QVERIFY(!box("Text3")->isEnabled() && !content()->isEnabled());
     click("Command2");
-    QVERIFY(!box("Text3")->isReadOnly() && !content()->isReadOnly());
+    QVERIFY(box("Text3")->isEnabled() && content()->isEnabled());
     QCOMPARE(box("Text7")->text(), QString());
     typeText(box("Text3"), "yy");
     click("Command1");
