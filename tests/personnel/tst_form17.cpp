@@ -29,6 +29,7 @@ private Q_SLOTS:
     void chooseOpensTrainingFormOnTheEmployee();
     void secondChoiceRepointsTheOpenFormAndNewRecordsFollow();
     void noEmployeesOpensTheFormOnNoRows();
+    void failingStepIsToldAndPickingGoesOn();
 
 private:
     void open();
@@ -148,6 +149,26 @@ void TestForm17::noEmployeesOpensTheFormOnNoRows()
     QCOMPARE(form()->findChild<BoundView*>("Adodc1")->rows(), 0);
     QCOMPARE(frameName(), QString());
     QVERIFY(rec.shown.isEmpty());
+}
+
+void TestForm17::failingStepIsToldAndPickingGoesOn()
+{
+    MessageRecorder rec;
+    m_db->addEmployee("E1", "张三");
+    m_db->addEmployee("E2", "李四");
+    open();
+    m_db->exec("DROP VIEW zgjlcj");
+    choose();
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(rec.lastText().contains("E1"));
+    QVERIFY(form() && form()->isVisible());
+    QCOMPARE(frameName(), QString("张三")); // the steps after the failing one still ran
+    QVERIFY(m_picker->isVisible());
+    clickGridRow(1);
+    choose();
+    QCOMPARE(rec.shown.size(), 2);
+    QCOMPARE(frameName(), QString("李四"));
+    QCOMPARE(CurrentEmployeeNo::value(), QString("E2"));
 }
 
 QTEST_MAIN(TestForm17)
