@@ -217,8 +217,8 @@ void Form11::openDefaultViews()
 // What was typed and not stored is dropped with the form; the training list shows what was.
 void Form11::onFormUnload() { Q_EMIT ScreenEvents::instance().trainingFormClosed(); }
 
-// Without a current record there is nowhere for typing to go: the boxes are greyed until "添加"
-// starts a record, rather than letting a clerk type a whole record that no one stores.
+// Without a current record there is nowhere for typing to go. The boxes then take none anyway;
+// greyed, they also show a clerk facing an employee without records that "添加" comes first.
 void Form11::onAdodc1MoveComplete()
 {
     const bool editable = Adodc1->hasCurrentRow();
