@@ -55,10 +55,7 @@ double median(const std::function<void()>& open, const std::function<bool(Screen
     return Bench::median(times);
 }
 
-int gridRows(QWidget* screen)
-{
-    return screen->findChild<DataGrid*>(QStringLiteral("DataGrid1"))->model()->rowCount();
-}
+int gridRows(QWidget* screen) { return screen->findChild<DataGrid*>(QStringLiteral("DataGrid1"))->model()->rowCount(); }
 
 QString frameNumber(QWidget* form) { return form->findChild<BoundLabel*>(QStringLiteral("Label5"))->text(); }
 
@@ -68,13 +65,11 @@ int main(int argc, char** argv)
 {
     Bench::useOffscreenByDefault();
     QApplication app(argc, argv);
-    std::optional<Bench::ScreenSetup> setup
-        = Bench::setUpScreens("bench-training-screens", app.arguments().mid(1));
+    std::optional<Bench::ScreenSetup> setup = Bench::setUpScreens("bench-training-screens", app.arguments().mid(1));
     if (!setup)
         return 1;
-    const QString employee = setup->employee.isEmpty()
-        ? Bench::middleEmployee(setup->file, QStringLiteral("zgjl"))
-        : setup->employee;
+    const QString employee
+        = setup->employee.isEmpty() ? Bench::middleEmployee(setup->file, QStringLiteral("zgjl")) : setup->employee;
     bool failed = false;
     Messages::setResponder(Bench::failOnMessage(&failed));
 
@@ -89,8 +84,8 @@ int main(int argc, char** argv)
     const int trainingRows = Bench::warmUp(allTraining);
     const int employees = Bench::warmUp(allEmployees);
 
-    const double listMs = median<Form14>(
-        [] { Form14::showForModify(); }, [](Form14* list) { return gridRows(list) > 0; }, &failed);
+    const double listMs
+        = median<Form14>([] { Form14::showForModify(); }, [](Form14* list) { return gridRows(list) > 0; }, &failed);
     const double formMs = median<Form11>([&employee] { Form11::showOnEmployee(employee); },
         [&employee](Form11* form) { return frameNumber(form) == employee; }, &failed);
 
@@ -101,12 +96,11 @@ int main(int argc, char** argv)
     Form11::showOnEmployee(employee);
     ScreenRegistry::find<Form11>()->grab();
     const double repointMs = elapsedMs(timer);
-    const int formRows
-        = ScreenRegistry::find<Form11>()->findChild<BoundView*>(QStringLiteral("Adodc1"))->rows();
+    const int formRows = ScreenRegistry::find<Form11>()->findChild<BoundView*>(QStringLiteral("Adodc1"))->rows();
     closeScreen<Form11>();
 
-    const double pickerMs = median<Form17>(
-        [] { Form17::showScreen(); }, [](Form17* picker) { return gridRows(picker) > 0; }, &failed);
+    const double pickerMs
+        = median<Form17>([] { Form17::showScreen(); }, [](Form17* picker) { return gridRows(picker) > 0; }, &failed);
     // "选择" in an open picker until the training form shows the employee.
     Form17::showScreen();
     Form17* picker = ScreenRegistry::find<Form17>();
@@ -161,8 +155,6 @@ int main(int argc, char** argv)
     Bench::figure("Form17 first rows shown", pickerMs, "ms", pickerCli.ms);
     Bench::figure("Form17 choice to Form11 shown", Bench::median(chooseTimes), "ms", formCli.ms);
     Bench::figure("Form14 row change with panel refresh", Bench::median(changeTimes), "ms", panelCli.ms);
-    return !failed && trainingRows > 0 && formRows > 0 && listCli.ok && formCli.ok && pickerCli.ok
-            && panelCli.ok
-        ? 0
-        : 2;
+    return !failed && trainingRows > 0 && formRows > 0 && listCli.ok && formCli.ok && pickerCli.ok && panelCli.ok ? 0
+                                                                                                                  : 2;
 }

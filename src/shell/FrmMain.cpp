@@ -78,11 +78,12 @@ QList<Menu> menus()
                 { "mnulaozichaxun", QStringLiteral("查询工资信息"), {} },
                 { "mnudayinlaozi", QStringLiteral("工资信息打印"), [] { Reports::ReportPreview::showReport(5); } } } },
         { "jiaoyupeixun", QStringLiteral("人事培训"),
-          { { "munpeixunluru", QStringLiteral("培训信息录入"), [] { Form17::showScreen(); } },
-            { "munpeixunmodi", QStringLiteral("培训信息修改"), [] { Form14::showForModify(); } },
-            { "munpeixundel", QStringLiteral("培训信息删除"), [] { Form14::showForDelete(); } },
-            { "munpeixunchaxun", QStringLiteral("培训信息查询"), {} },
-            { "mundayinlvlibiao", QStringLiteral("职工履历表打印"), [] { Reports::ReportPreview::showReport(6); } } } },
+            { { "munpeixunluru", QStringLiteral("培训信息录入"), [] { Form17::showScreen(); } },
+                { "munpeixunmodi", QStringLiteral("培训信息修改"), [] { Form14::showForModify(); } },
+                { "munpeixundel", QStringLiteral("培训信息删除"), [] { Form14::showForDelete(); } },
+                { "munpeixunchaxun", QStringLiteral("培训信息查询"), {} },
+                { "mundayinlvlibiao", QStringLiteral("职工履历表打印"),
+                    [] { Reports::ReportPreview::showReport(6); } } } },
     };
 }
 

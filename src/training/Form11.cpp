@@ -48,15 +48,14 @@ QLabel* rightAligned(QLabel* label)
 }
 
 // A caption and the label that shows its column, side by side in a grid row.
-void addShownPair(
-    QGridLayout* grid, int row, int pair, const QString& caption, BoundLabel* shown, QWidget* parent)
+void addShownPair(QGridLayout* grid, int row, int pair, const QString& caption, BoundLabel* shown, QWidget* parent)
 {
     grid->addWidget(rightAligned(captionFor(shown, caption, parent)), row, pair * 2);
     grid->addWidget(shown, row, pair * 2 + 1);
 }
 
-void addBoxPair(QGridLayout* grid, int row, int pair, const QString& caption, QWidget* box, QWidget* parent,
-    int columnSpan = 1)
+void addBoxPair(
+    QGridLayout* grid, int row, int pair, const QString& caption, QWidget* box, QWidget* parent, int columnSpan = 1)
 {
     grid->addWidget(rightAligned(captionFor(box, caption, parent)), row, pair * 2);
     grid->addWidget(box, row, pair * 2 + 1, 1, columnSpan);

@@ -43,9 +43,9 @@ Form14::Form14()
     Label1->setFont(songFont(10.5, true));
     DataGrid1 = new DataGrid(QStringLiteral("DataGrid1"), this);
     DataGrid1->bind(Adodc1,
-        { QStringLiteral("id"), QStringLiteral("员工编号"), QStringLiteral("起始日期"),
-            QStringLiteral("终止日期"), QStringLiteral("培训地点"), QStringLiteral("培训内容"),
-            QStringLiteral("费用方式"), QStringLiteral("费用金额") });
+        { QStringLiteral("id"), QStringLiteral("员工编号"), QStringLiteral("起始日期"), QStringLiteral("终止日期"),
+            QStringLiteral("培训地点"), QStringLiteral("培训内容"), QStringLiteral("费用方式"),
+            QStringLiteral("费用金额") });
     // Records are changed in the training form; a key pressed in the list changes nothing.
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setAccessibleName(Label1->text());
@@ -106,8 +106,7 @@ Form14::Form14()
     connect(Command2, &QPushButton::clicked, this, &Form14::onCommand2Clicked);
     connect(Command1, &QPushButton::clicked, this, &Form14::onCommand1Clicked);
     connect(Command10, &QPushButton::clicked, this, &Form14::onCommand10Clicked);
-    connect(
-        &ScreenEvents::instance(), &ScreenEvents::trainingFormClosed, this, &Form14::onTrainingFormClosed);
+    connect(&ScreenEvents::instance(), &ScreenEvents::trainingFormClosed, this, &Form14::onTrainingFormClosed);
 }
 
 void Form14::showForModify()
@@ -129,8 +128,7 @@ void Form14::showForDelete()
 void Form14::onTrainingFormClosed()
 {
     if (const Status read = Adodc1->refresh(); !read)
-        Messages::inform(
-            this, QStringLiteral("培训记录未能重新读取，列表仍是原来的内容。%1").arg(read.description()));
+        Messages::inform(this, QStringLiteral("培训记录未能重新读取，列表仍是原来的内容。%1").arg(read.description()));
 }
 
 // The panel shows the employee of the current record, nothing when no employee has its number.
@@ -138,8 +136,7 @@ void Form14::onTrainingFormClosed()
 // is told once, not at every row, until the panel can follow again.
 void Form14::onDataGrid1RowColChange()
 {
-    const Status pointed
-        = Adodc2->openOn(QStringLiteral("select * from mang where 员工编号 = ?"), { Text1->text() });
+    const Status pointed = Adodc2->openOn(QStringLiteral("select * from mang where 员工编号 = ?"), { Text1->text() });
     if (pointed) {
         m_panelFailureTold = false;
         return;
@@ -147,8 +144,7 @@ void Form14::onDataGrid1RowColChange()
     Adodc2->close();
     if (!m_panelFailureTold && !pointed.description().isEmpty()) {
         m_panelFailureTold = true;
-        Messages::inform(
-            this, QStringLiteral("未能显示员工“%1”的信息。%2").arg(Text1->text(), pointed.description()));
+        Messages::inform(this, QStringLiteral("未能显示员工“%1”的信息。%2").arg(Text1->text(), pointed.description()));
     }
 }
 

@@ -202,9 +202,15 @@ void TestMainWindow::menuOpensScreens_data()
     QTest::newRow("配置管理") << "mnupeizhi"
                               << "Form3"
                               << "配置表";
-    QTest::newRow("培训信息录入") << "munpeixunluru" << "Form17" << "基本信息";
-    QTest::newRow("培训信息修改") << "munpeixunmodi" << "Form14" << "培训";
-    QTest::newRow("培训信息删除") << "munpeixundel" << "Form14" << "培训";
+    QTest::newRow("培训信息录入") << "munpeixunluru"
+                                  << "Form17"
+                                  << "基本信息";
+    QTest::newRow("培训信息修改") << "munpeixunmodi"
+                                  << "Form14"
+                                  << "培训";
+    QTest::newRow("培训信息删除") << "munpeixundel"
+                                  << "Form14"
+                                  << "培训";
 }
 
 void TestMainWindow::menuOpensScreens()

@@ -49,10 +49,7 @@ private:
     Form11* openOn(const QString& employeeNo);
     TextBox* box(const char* name) const { return m_form->findChild<TextBox*>(QString::fromLatin1(name)); }
     TextArea* content() const { return m_form->findChild<TextArea*>("Text4"); }
-    BoundView* view(const char* name) const
-    {
-        return m_form->findChild<BoundView*>(QString::fromLatin1(name));
-    }
+    BoundView* view(const char* name) const { return m_form->findChild<BoundView*>(QString::fromLatin1(name)); }
     QString shown(const char* label) const
     {
         return m_form->findChild<BoundLabel*>(QString::fromLatin1(label))->text();
@@ -167,8 +164,7 @@ void TestForm11::addAndSaveStoresExactlyWhatWasTyped_data()
                                         << "100%"
                                         << "O'Brien \"楼\""
                                         << "'; DROP TABLE zgjl; --";
-    QTest::newRow("very long") << QString(300, 'x') << "1" << QString(5000, QChar(0x57f9))
-                               << QString(40000, 'y');
+    QTest::newRow("very long") << QString(300, 'x') << "1" << QString(5000, QChar(0x57f9)) << QString(40000, 'y');
 }
 
 void TestForm11::addAndSaveStoresExactlyWhatWasTyped()
@@ -193,9 +189,8 @@ void TestForm11::addAndSaveStoresExactlyWhatWasTyped()
     click("Command1");
     QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.lastText()));
 
-    const auto rows
-        = m_db->rows("SELECT 员工编号, 起始日期, 费用金额, 培训地点, 培训内容 FROM zgjl WHERE id = "
-                     "(SELECT max(id) FROM zgjl)");
+    const auto rows = m_db->rows("SELECT 员工编号, 起始日期, 费用金额, 培训地点, 培训内容 FROM zgjl WHERE id = "
+                                 "(SELECT max(id) FROM zgjl)");
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first(), QVariantList({ "E1", start, amount, place, contentText }));
     QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 4);
@@ -260,9 +255,7 @@ void TestForm11::emptyCurrentEmployeeGivesRecordWithoutNumber()
     typeText(box("Text3"), "yy");
     click("Command1");
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(
-        m_db->scalar("SELECT count(*) FROM zgjl WHERE 培训地点 = 'yy' AND ifnull(员工编号, '') = ''").toInt(),
-        1);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl WHERE 培训地点 = 'yy' AND ifnull(员工编号, '') = ''").toInt(), 1);
 }
 
 void TestForm11::refusedStoreKeepsTheInput()
@@ -376,10 +369,9 @@ void TestForm11::unreadableRecordsAreToldOnceAndShowNothing_data()
     const QString training = QStringLiteral("未能显示员工“E1”的培训记录。");
     const QString employee = QStringLiteral("未能显示员工“E1”的基本信息。");
     QTest::newRow("training records") << QStringList { "DROP VIEW zgjlcj" } << training << 1 << 0 << "张三";
-    QTest::newRow("employee") << QStringList { "ALTER TABLE mang RENAME TO moved" } << employee << 1 << 1
-                              << "";
-    QTest::newRow("both") << QStringList { "DROP VIEW zgjlcj", "ALTER TABLE mang RENAME TO moved" }
-                          << training << 2 << 0 << "";
+    QTest::newRow("employee") << QStringList { "ALTER TABLE mang RENAME TO moved" } << employee << 1 << 1 << "";
+    QTest::newRow("both") << QStringList { "DROP VIEW zgjlcj", "ALTER TABLE mang RENAME TO moved" } << training << 2
+                          << 0 << "";
 }
 
 void TestForm11::unreadableRecordsAreToldOnceAndShowNothing()

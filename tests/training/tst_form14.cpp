@@ -38,10 +38,7 @@ private Q_SLOTS:
 
 private:
     Form14* list() const { return ScreenRegistry::find<Form14>(); }
-    QPushButton* button(const char* name) const
-    {
-        return list()->findChild<QPushButton*>(QString::fromLatin1(name));
-    }
+    QPushButton* button(const char* name) const { return list()->findChild<QPushButton*>(QString::fromLatin1(name)); }
     DataGrid* grid() const { return list()->findChild<DataGrid*>("DataGrid1"); }
     QStringList panel() const;
     void chooseRow(int row) const;
@@ -106,8 +103,7 @@ void TestForm14::looksAsDesigned()
             headings << grid()->model()->headerData(logical, Qt::Horizontal).toString();
     }
     QCOMPARE(headings,
-        QStringList(
-            { "id", "员工编号", "起始日期", "终止日期", "培训地点", "培训内容", "费用方式", "费用金额" }));
+        QStringList({ "id", "员工编号", "起始日期", "终止日期", "培训地点", "培训内容", "费用方式", "费用金额" }));
     auto* number = list()->findChild<TextBox*>("Text1");
     QVERIFY(number->isVisible() && !number->isReadOnly());
     QCOMPARE(number->text(), QString("E2"));
