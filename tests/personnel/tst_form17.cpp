@@ -9,6 +9,7 @@
 #include "MessageRecorder.h"
 #include "NavigationBar.h"
 #include "ScreenRegistry.h"
+#include "ScreenTest.h"
 #include "TestDatabase.h"
 #include "TextBox.h"
 #include "Typing.h"
@@ -33,10 +34,10 @@ private Q_SLOTS:
 
 private:
     void open();
-    void choose() const { QTest::mouseClick(m_picker->findChild<QPushButton*>("Command1"), Qt::LeftButton); }
+    void choose() const { QTest::mouseClick(control<QPushButton>(m_picker, "Command1"), Qt::LeftButton); }
     void clickGridRow(int row) const;
     static Form11* form() { return ScreenRegistry::find<Form11>(); }
-    static QString frameName() { return form()->findChild<BoundLabel*>("Label6")->text(); }
+    static QString frameName() { return control<BoundLabel>(form(), "Label6")->text(); }
 
     std::unique_ptr<TestDatabase> m_db;
     QPointer<Form17> m_picker;
@@ -64,7 +65,7 @@ void TestForm17::open()
 
 void TestForm17::clickGridRow(int row) const
 {
-    auto* grid = m_picker->findChild<DataGrid*>("DataGrid1");
+    auto* grid = control<DataGrid>(m_picker, "DataGrid1");
     const QRect cell = grid->visualRect(grid->model()->index(row, grid->viewColumn("姓名")));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
@@ -74,7 +75,7 @@ void TestForm17::looksAsDesigned()
     m_db->addEmployee("E1", "张三");
     open();
     QCOMPARE(m_picker->windowTitle(), QString("基本信息"));
-    auto* grid = m_picker->findChild<DataGrid*>("DataGrid1");
+    auto* grid = control<DataGrid>(m_picker, "DataGrid1");
     QStringList headings;
     for (int visual = 0; visual < grid->model()->columnCount(); ++visual) {
         const int logical = grid->horizontalHeader()->logicalIndex(visual);
@@ -82,10 +83,10 @@ void TestForm17::looksAsDesigned()
             headings << grid->model()->headerData(logical, Qt::Horizontal).toString();
     }
     QCOMPARE(headings, QStringList({ "员工编号", "姓名", "性别", "所在部门", "岗位名称", "最高学历" }));
-    QVERIFY(!m_picker->findChild<NavigationBar*>("Adodc1")->isVisible());
-    QVERIFY(!m_picker->findChild<TextBox*>("Text1")->isVisible());
-    QCOMPARE(m_picker->findChild<QPushButton*>("Command1")->text(), QString("选择"));
-    QCOMPARE(m_picker->findChild<QPushButton*>("Command2")->text(), QString("返回"));
+    QVERIFY(!control<NavigationBar>(m_picker, "Adodc1")->isVisible());
+    QVERIFY(!control<TextBox>(m_picker, "Text1")->isVisible());
+    QCOMPARE(control<QPushButton>(m_picker, "Command1")->text(), QString("选择"));
+    QCOMPARE(control<QPushButton>(m_picker, "Command2")->text(), QString("返回"));
 }
 
 void TestForm17::chooseOpensTrainingFormOnTheEmployee()
@@ -101,10 +102,10 @@ void TestForm17::chooseOpensTrainingFormOnTheEmployee()
     QVERIFY(form() && form()->isVisible());
     QCOMPARE(CurrentEmployeeNo::value(), QString("E2"));
     QCOMPARE(frameName(), QString("李四"));
-    QCOMPARE(form()->findChild<BoundView*>("Adodc1")->rows(), 1);
-    QCOMPARE(form()->findChild<TextBox*>("Text3")->text(), QString("北京"));
+    QCOMPARE(control<BoundView>(form(), "Adodc1")->rows(), 1);
+    QCOMPARE(control<TextBox>(form(), "Text3")->text(), QString("北京"));
     QVERIFY(m_picker->isVisible());
-    QTest::mouseClick(m_picker->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(m_picker, "Command2"), Qt::LeftButton);
     QTRY_VERIFY(m_picker.isNull());
     QVERIFY(form() && form()->isVisible());
     QVERIFY(rec.shown.isEmpty());
@@ -121,19 +122,19 @@ void TestForm17::secondChoiceRepointsTheOpenFormAndNewRecordsFollow()
     choose();
     QPointer<Form11> first = form();
     QCOMPARE(frameName(), QString("张三"));
-    QCOMPARE(first->findChild<BoundView*>("Adodc1")->rows(), 1);
+    QCOMPARE(control<BoundView>(first, "Adodc1")->rows(), 1);
 
     clickGridRow(1);
     choose();
     QCOMPARE(form(), first.data());
     QCOMPARE(CurrentEmployeeNo::value(), QString("E2"));
     QCOMPARE(frameName(), QString("李四"));
-    QCOMPARE(first->findChild<BoundView*>("Adodc1")->rows(), 0);
-    QTest::mouseClick(first->findChild<QPushButton*>("Command2"), Qt::LeftButton);
-    typeText(first->findChild<TextBox*>("Text3"), "广州");
-    QTest::mouseClick(first->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QCOMPARE(control<BoundView>(first, "Adodc1")->rows(), 0);
+    QTest::mouseClick(control<QPushButton>(first, "Command2"), Qt::LeftButton);
+    typeText(control<TextBox>(first, "Text3"), "广州");
+    QTest::mouseClick(control<QPushButton>(first, "Command1"), Qt::LeftButton);
     QCOMPARE(m_db->scalar("SELECT 员工编号 FROM zgjl WHERE 培训地点 = '广州'").toString(), QString("E2"));
-    QCOMPARE(first->findChild<BoundView*>("Adodc1")->currentText("姓名"), QString("李四"));
+    QCOMPARE(control<BoundView>(first, "Adodc1")->currentText("姓名"), QString("李四"));
     QVERIFY(rec.shown.isEmpty());
 }
 
@@ -146,7 +147,7 @@ void TestForm17::noEmployeesOpensTheFormOnNoRows()
     choose();
     QCOMPARE(CurrentEmployeeNo::value(), QString());
     QVERIFY(form());
-    QCOMPARE(form()->findChild<BoundView*>("Adodc1")->rows(), 0);
+    QCOMPARE(control<BoundView>(form(), "Adodc1")->rows(), 0);
     QCOMPARE(frameName(), QString());
     QVERIFY(rec.shown.isEmpty());
 }

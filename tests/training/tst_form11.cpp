@@ -8,6 +8,7 @@
 #include "NavigationBar.h"
 #include "ScreenEvents.h"
 #include "ScreenRegistry.h"
+#include "ScreenTest.h"
 #include "TestDatabase.h"
 #include "TextArea.h"
 #include "TextBox.h"
@@ -47,17 +48,11 @@ private Q_SLOTS:
 
 private:
     Form11* openOn(const QString& employeeNo);
-    TextBox* box(const char* name) const { return m_form->findChild<TextBox*>(QString::fromLatin1(name)); }
-    TextArea* content() const { return m_form->findChild<TextArea*>("Text4"); }
-    BoundView* view(const char* name) const { return m_form->findChild<BoundView*>(QString::fromLatin1(name)); }
-    QString shown(const char* label) const
-    {
-        return m_form->findChild<BoundLabel*>(QString::fromLatin1(label))->text();
-    }
-    void click(const char* button) const
-    {
-        QTest::mouseClick(m_form->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
-    }
+    TextBox* box(const char* name) const { return control<TextBox>(m_form, name); }
+    TextArea* content() const { return control<TextArea>(m_form, "Text4"); }
+    BoundView* view(const char* name) const { return control<BoundView>(m_form, name); }
+    QString shown(const char* label) const { return control<BoundLabel>(m_form, label)->text(); }
+    void click(const char* button) const { QTest::mouseClick(control<QPushButton>(m_form, button), Qt::LeftButton); }
     void refuseTrainingWrites(const char* event);
 
     std::unique_ptr<TestDatabase> m_db;
@@ -102,21 +97,21 @@ void TestForm11::looksAsDesigned()
     QVERIFY(openOn("E2"));
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     QCOMPARE(m_form->windowTitle(), QString("培训信息"));
-    QCOMPARE(m_form->findChild<QGroupBox*>("Frame1")->title(), QString("基本信息："));
+    QCOMPARE(control<QGroupBox>(m_form, "Frame1")->title(), QString("基本信息："));
     QStringList captions;
-    for (const QLabel* label : m_form->findChild<QGroupBox*>("Frame1")->findChildren<QLabel*>())
+    for (const QLabel* label : control<QGroupBox>(m_form, "Frame1")->findChildren<QLabel*>())
         if (!qobject_cast<const BoundLabel*>(label)) {
             captions << label->text();
             QVERIFY(label->alignment() & Qt::AlignRight);
         }
     QCOMPARE(captions, QStringList({ "员工编号：", "姓\u3000名：", "所在部门：", "岗位名称：" }));
-    auto* heading = m_form->findChild<QLabel*>("Label9");
+    auto* heading = control<QLabel>(m_form, "Label9");
     QCOMPARE(heading->text(), QString("培训信息"));
     QVERIFY(heading->alignment() & Qt::AlignHCenter);
     QCOMPARE(heading->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    QCOMPARE(m_form->findChild<NavigationBar*>("Adodc1")->caption(), QString("浏览用户"));
-    QCOMPARE(m_form->findChild<QPushButton*>("Command2")->text(), QString("添加"));
-    QCOMPARE(m_form->findChild<QPushButton*>("Command1")->text(), QString("保存"));
+    QCOMPARE(control<NavigationBar>(m_form, "Adodc1")->caption(), QString("浏览用户"));
+    QCOMPARE(control<QPushButton>(m_form, "Command2")->text(), QString("添加"));
+    QCOMPARE(control<QPushButton>(m_form, "Command1")->text(), QString("保存"));
     const QList<QPair<const char*, QString>> boxes { { "Text7", "员工编号" }, { "Text1", "起始日期" },
         { "Text2", "终止日期" }, { "Text5", "费用方式" }, { "Text6", "费用金额" }, { "Text3", "培训地点" } };
     for (const auto& [name, accessible] : boxes) {
@@ -142,7 +137,7 @@ void TestForm11::opensOnTheEmployeesRecordsAndFrame()
     QCOMPARE(view("Adodc1")->rows(), 2);
     QCOMPARE(box("Text7")->text(), QString("E2"));
     QCOMPARE(box("Text3")->text(), QString("北京"));
-    QTest::mouseClick(m_form->findChild<NavigationBar*>("Adodc1")->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(control<NavigationBar>(m_form, "Adodc1")->nextButton(), Qt::LeftButton);
     QCOMPARE(box("Text3")->text(), QString("广州"));
     QCOMPARE(shown("Label6"), QString("李四")); // the frame follows its own view only
     QTest::qWait(0); // the default rows are never read over the employee's

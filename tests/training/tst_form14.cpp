@@ -9,6 +9,7 @@
 #include "MessageRecorder.h"
 #include "NavigationBar.h"
 #include "ScreenRegistry.h"
+#include "ScreenTest.h"
 #include "TestDatabase.h"
 #include "TextBox.h"
 #include "Typing.h"
@@ -38,8 +39,8 @@ private Q_SLOTS:
 
 private:
     Form14* list() const { return ScreenRegistry::find<Form14>(); }
-    QPushButton* button(const char* name) const { return list()->findChild<QPushButton*>(QString::fromLatin1(name)); }
-    DataGrid* grid() const { return list()->findChild<DataGrid*>("DataGrid1"); }
+    QPushButton* button(const char* name) const { return control<QPushButton>(list(), name); }
+    DataGrid* grid() const { return control<DataGrid>(list(), "DataGrid1"); }
     QStringList panel() const;
     void chooseRow(int row) const;
     QStringList places() const;
@@ -69,7 +70,7 @@ QStringList TestForm14::panel() const
 {
     QStringList texts;
     for (const char* name : { "Label6", "Label7", "Label8", "Label9" })
-        texts << list()->findChild<BoundLabel*>(QString::fromLatin1(name))->text();
+        texts << control<BoundLabel>(list(), name)->text();
     return texts;
 }
 
@@ -92,7 +93,7 @@ void TestForm14::looksAsDesigned()
     Form14::showForModify();
     QVERIFY(QTest::qWaitForWindowExposed(list()));
     QCOMPARE(list()->windowTitle(), QString("培训"));
-    auto* heading = list()->findChild<QLabel*>("Label1");
+    auto* heading = control<QLabel>(list(), "Label1");
     QCOMPARE(heading->text(), QString("请选择员工："));
     QVERIFY(heading->font().bold());
     QCOMPARE(heading->font().pointSizeF(), 10.5);
@@ -104,7 +105,7 @@ void TestForm14::looksAsDesigned()
     }
     QCOMPARE(headings,
         QStringList({ "id", "员工编号", "起始日期", "终止日期", "培训地点", "培训内容", "费用方式", "费用金额" }));
-    auto* number = list()->findChild<TextBox*>("Text1");
+    auto* number = control<TextBox>(list(), "Text1");
     QVERIFY(number->isVisible() && !number->isReadOnly());
     QCOMPARE(number->text(), QString("E2"));
     QStringList captions;
@@ -112,7 +113,7 @@ void TestForm14::looksAsDesigned()
         if (label->buddy() && qobject_cast<BoundLabel*>(label->buddy()))
             captions << label->text();
     QCOMPARE(captions, QStringList({ "姓名", "性别", "所在部门", "岗位名称" }));
-    QCOMPARE(list()->findChild<NavigationBar*>("Adodc1")->caption(), QString("浏览"));
+    QCOMPARE(control<NavigationBar>(list(), "Adodc1")->caption(), QString("浏览"));
     QCOMPARE(button("Command10")->text(), QString("退出"));
     // Until the grid reports a row change, the panel shows the first employee of the table.
     QCOMPARE(panel(), QStringList({ "张三", "", "", "" }));
@@ -142,10 +143,10 @@ void TestForm14::panelFollowsTheCurrentRecord()
     QCOMPARE(panel(), QStringList({ "李四", "女", "财务处", "会计" }));
     chooseRow(1); // a number no employee has
     QCOMPARE(panel(), QStringList({ "", "", "", "" }));
-    QTest::mouseClick(list()->findChild<NavigationBar*>("Adodc1")->nextButton(), Qt::LeftButton);
-    QCOMPARE(list()->findChild<TextBox*>("Text1")->text(), QString("E1"));
+    QTest::mouseClick(control<NavigationBar>(list(), "Adodc1")->nextButton(), Qt::LeftButton);
+    QCOMPARE(control<TextBox>(list(), "Text1")->text(), QString("E1"));
     QCOMPARE(panel(), QStringList({ "张三", "", "", "" }));
-    QTest::mouseClick(list()->findChild<NavigationBar*>("Adodc1")->firstButton(), Qt::LeftButton);
+    QTest::mouseClick(control<NavigationBar>(list(), "Adodc1")->firstButton(), Qt::LeftButton);
     QCOMPARE(panel().first(), QString("李四"));
     QVERIFY(rec.shown.isEmpty());
 }
@@ -168,16 +169,16 @@ void TestForm14::modifyOpensTheTrainingFormAndChangesShowWhenItCloses()
     QVERIFY(form && form->isVisible());
     QVERIFY(list()->isVisible());
     QCOMPARE(CurrentEmployeeNo::value(), QString("E1"));
-    QCOMPARE(form->findChild<BoundLabel*>("Label6")->text(), QString("张三"));
-    QCOMPARE(form->findChild<BoundView*>("Adodc1")->rows(), 1);
-    TextBox* place = form->findChild<TextBox*>("Text3");
+    QCOMPARE(control<BoundLabel>(form, "Label6")->text(), QString("张三"));
+    QCOMPARE(control<BoundView>(form, "Adodc1")->rows(), 1);
+    TextBox* place = control<TextBox>(form, "Text3");
     QCOMPARE(place->text(), QString("上海"));
     clearByKeys(place);
     typeText(place, "深圳");
-    QTest::mouseClick(form->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-    QTest::mouseClick(form->findChild<QPushButton*>("Command2"), Qt::LeftButton);
-    typeText(form->findChild<TextBox*>("Text3"), "成都");
-    QTest::mouseClick(form->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(form, "Command2"), Qt::LeftButton);
+    typeText(control<TextBox>(form, "Text3"), "成都");
+    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
     QCOMPARE(places(), QStringList({ "北京", "无人", "上海" })); // read again only when the form closes
 
     if (byCloseBox) {
@@ -202,7 +203,7 @@ void TestForm14::deleteRemovesTheRecordAtOnce()
     QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 2);
     QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl WHERE 培训地点 = '无人'").toInt(), 0);
     QCOMPARE(places(), QStringList({ "北京", "上海" }));
-    BoundView* records = list()->findChild<BoundView*>("Adodc1");
+    BoundView* records = control<BoundView>(list(), "Adodc1");
     QVERIFY(!records->hasCurrentRow()); // no move follows
     QTest::mouseClick(button("Command1"), Qt::LeftButton); // nothing current: nothing happens
     QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 2);
@@ -222,7 +223,7 @@ void TestForm14::emptyTable()
     QCOMPARE(CurrentEmployeeNo::value(), QString());
     Form11* form = ScreenRegistry::find<Form11>();
     QVERIFY(form && form->isVisible());
-    QCOMPARE(form->findChild<BoundView*>("Adodc1")->rows(), 0);
+    QCOMPARE(control<BoundView>(form, "Adodc1")->rows(), 0);
     QVERIFY(rec.shown.isEmpty());
 }
 
@@ -235,11 +236,11 @@ void TestForm14::panelFailureIsToldOnceAndListStaysUsable()
     m_db->exec("ALTER TABLE mang RENAME TO mang_moved");
     chooseRow(2);
     chooseRow(1);
-    QTest::mouseClick(list()->findChild<NavigationBar*>("Adodc1")->lastButton(), Qt::LeftButton);
+    QTest::mouseClick(control<NavigationBar>(list(), "Adodc1")->lastButton(), Qt::LeftButton);
     QCOMPARE(rec.shown.size(), 1);
     QVERIFY(rec.lastText().contains("mang"));
     QCOMPARE(panel(), QStringList({ "", "", "", "" })); // never another record's employee
-    QCOMPARE(list()->findChild<TextBox*>("Text1")->text(), QString("E1"));
+    QCOMPARE(control<TextBox>(list(), "Text1")->text(), QString("E1"));
 
     m_db->exec("ALTER TABLE mang_moved RENAME TO mang");
     chooseRow(0);
