@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         [] { ScreenRegistry::show<Form2>(); }, [](Form2* form) { return !numberIn(form).isEmpty(); }, &failed);
     const double formOnOneMs = median<Form2>([&employee] { Form2::showOnEmployee(employee); },
         [&employee](Form2* form) { return numberIn(form) == employee; }, &failed);
-    const double detailMs = median<Form8>([&employee] { Form8::showOnEmployee(employee); },
+    const double detailMs = median<Form8>([&employee] { (void)Form8::showOnEmployee(employee); },
         [&employee](Form8* view) { return numberIn(view) == employee; }, &failed);
 
     Bench::note(QStringLiteral("%1: %2 employees; one employee: %3; median of %4 openings; baseline: sqlite3 "

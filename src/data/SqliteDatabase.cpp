@@ -55,6 +55,24 @@ const char* const kFirstEmployeeJoin
     = "LEFT JOIN mang AS m ON m.rowid = (SELECT e.rowid FROM mang AS e WHERE e.\"员工编号\" = r.\"员工编号\" "
       "ORDER BY e.rowid LIMIT 1)";
 
+} // namespace
+
+namespace SqliteDatabase {
+
+// The same meaning as the join above, turned round so that the planner starts from the
+// employees that meet the condition (through mang's indexes) and then finds their records
+// through the records' own index, instead of joining every record first.
+QString recordsOfEmployeesWhere(const QString& employeeCondition)
+{
+    return QStringLiteral("\"员工编号\" IN (SELECT e.\"员工编号\" FROM mang AS e WHERE (%1) AND NOT EXISTS "
+                          "(SELECT 1 FROM mang AS f WHERE f.\"员工编号\" = e.\"员工编号\" AND f.rowid < e.rowid))")
+        .arg(employeeCondition);
+}
+
+} // namespace SqliteDatabase
+
+namespace {
+
 QString selectList(const SourceDef& view, const QStringList& ownColumns)
 {
     QStringList items;
@@ -80,6 +98,14 @@ QStringList schemaStatements()
         statements << createTableStatement(*Schema::source(name));
     for (const char* table : { "mang", "zgjl", "gz", "query" })
         statements << QStringLiteral("CREATE INDEX \"%1_员工编号\" ON %1 (\"员工编号\" COLLATE NOCASE)").arg(table);
+    // The query screens' conditions on employees: one index per field, the pairs together.
+    for (const char* columns : { "姓名", "性别", "所在部门,岗位名称", "岗位名称", "最高学历", "所学专业,毕业学校", "出生日期", "到岗时间" }) {
+        const QStringList names = QString::fromUtf8(columns).split(',');
+        QStringList keys;
+        for (const QString& name : names)
+            keys << SqliteDatabase::quoted(name) + QStringLiteral(" COLLATE NOCASE");
+        statements << QStringLiteral("CREATE INDEX \"mang_%1\" ON mang (%2)").arg(names.join('_'), keys.join(", "));
+    }
 
     const SourceDef& zgjl = *Schema::source("zgjl");
     const SourceDef& gz = *Schema::source("gz");

@@ -31,6 +31,11 @@ Status replaceContent(QSqlDatabase& destination, QSqlDatabase& source);
 // PRAGMA integrity_check: success only when SQLite finds the file whole.
 Status checkIntegrity(QSqlDatabase& database);
 
+// A condition on a stored query that joins each record with its employee (gztj, zgjlcj): the
+// records whose employee, the first row of mang with the record's number, meets a condition
+// written on mang's unqualified column names.
+QString recordsOfEmployeesWhere(const QString& employeeCondition);
+
 // Quotes a column or table name for statement text (names come from program text only).
 QString quoted(const QString& name);
 

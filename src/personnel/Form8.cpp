@@ -43,13 +43,11 @@ Form8::Form8()
     onAdodc1MoveComplete();
 }
 
-void Form8::showOnEmployee(const QString& employeeNo)
+Status Form8::showOnEmployee(const QString& employeeNo)
 {
     Form8* view = ScreenRegistry::show<Form8>();
     // Its leave-row check drops whatever was typed, so re-pointing is never refused.
-    runSkippingFailures({ [view, &employeeNo] {
-        return view->ui.Adodc1->openOn(QStringLiteral("select * from mang where 员工编号 = ?"), { employeeNo });
-    } });
+    return view->ui.Adodc1->openOn(QStringLiteral("select * from mang where 员工编号 = ?"), { employeeNo });
 }
 
 void Form8::onCommand1Clicked() { close(); }

@@ -1,6 +1,7 @@
 #pragma once
 // Employee detail view: every column of one employee, for reading.
 #include "EmployeeRecordLayout.h"
+#include "Status.h"
 
 #include <QWidget>
 
@@ -12,8 +13,9 @@ class Form8 : public QWidget {
 public:
     Form8();
 
-    // Shows the view on one employee, switching an open view to that employee.
-    static void showOnEmployee(const QString& employeeNo);
+    // Shows the view on one employee, switching an open view to that employee; a failed read
+    // leaves the view as it was and is returned for the caller to tell.
+    static Status showOnEmployee(const QString& employeeNo);
 
 private:
     void onCommand1Clicked();

@@ -4,12 +4,15 @@
 #include "Fonts.h"
 #include "Form1.h"
 #include "Form10.h"
+#include "Form13.h"
 #include "Form14.h"
 #include "Form16.h"
 #include "Form17.h"
 #include "Form2.h"
 #include "Form3.h"
+#include "Form4.h"
 #include "Form5.h"
+#include "Form9.h"
 #include "Program.h"
 #include "ReportPreview.h"
 #include "ScreenRegistry.h"
@@ -70,18 +73,18 @@ QList<Menu> menus()
             { { "mnudanganzengjia", QStringLiteral("增加员工"), [] { Form2::showForNewEmployee(); } },
                 { "mnudanganxiugai", QStringLiteral("修改信息"), [] { Form1::showForModify(); } },
                 { "mnudanganshanchu", QStringLiteral("删除员工"), [] { Form1::showForDelete(); } },
-                { "mnudanganchaxun", QStringLiteral("查询信息"), {} },
+                { "mnudanganchaxun", QStringLiteral("查询信息"), [] { Form4::showScreen(); } },
                 { "mnudayindangan", QStringLiteral("档案打印"), [] { Form5::showScreen(); } } } },
         { "laozi", QStringLiteral("工资管理"),
             { { "afdafds", QStringLiteral("管理工资信息"), [] { frmgz::showScreen(); } },
                 { "mnulaozijifa", QStringLiteral("计发工资信息"), [] { Form16::showScreen(); } },
-                { "mnulaozichaxun", QStringLiteral("查询工资信息"), {} },
+                { "mnulaozichaxun", QStringLiteral("查询工资信息"), [] { Form9::showScreen(); } },
                 { "mnudayinlaozi", QStringLiteral("工资信息打印"), [] { Reports::ReportPreview::showReport(5); } } } },
         { "jiaoyupeixun", QStringLiteral("人事培训"),
             { { "munpeixunluru", QStringLiteral("培训信息录入"), [] { Form17::showScreen(); } },
                 { "munpeixunmodi", QStringLiteral("培训信息修改"), [] { Form14::showForModify(); } },
                 { "munpeixundel", QStringLiteral("培训信息删除"), [] { Form14::showForDelete(); } },
-                { "munpeixunchaxun", QStringLiteral("培训信息查询"), {} },
+                { "munpeixunchaxun", QStringLiteral("培训信息查询"), [] { Form13::showScreen(); } },
                 { "mundayinlvlibiao", QStringLiteral("职工履历表打印"),
                     [] { Reports::ReportPreview::showReport(6); } } } },
     };

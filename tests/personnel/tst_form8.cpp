@@ -40,7 +40,7 @@ void TestForm8::showsTheEmployee()
     m_fixture.db().exec("INSERT INTO mang (员工编号, 姓名, 性别, 所在部门, 岗位名称, 最高学历, 出生日期, 备注, e_mile) "
                         "VALUES ('A2', '李四', '女', '财务科', '会计', '本科', '1985-06-07', ?, 'li@example.cn')",
         { "第一行\n第二行" });
-    Form8::showOnEmployee("A2");
+    QVERIFY(Form8::showOnEmployee("A2").ok());
     Form8* view = ScreenRegistry::find<Form8>();
     QVERIFY(view && view->isVisible());
     QCOMPARE(view->windowTitle(), QString("人事详细信息"));
@@ -62,13 +62,13 @@ void TestForm8::switchesTheOpenViewAndStoresNothingTyped()
 {
     m_fixture.db().addEmployee("A1", "张三");
     m_fixture.db().addEmployee("A2", "李四");
-    Form8::showOnEmployee("A1");
+    QVERIFY(Form8::showOnEmployee("A1").ok());
     Form8* view = ScreenRegistry::find<Form8>();
     typeText(box(view, "Text2"), "改");
     QTest::keyClicks(box(view, "Text3"), "1999-09-09");
     QCOMPARE(box(view, "Text2")->text(), QString("张三改"));
 
-    Form8::showOnEmployee("A2");
+    QVERIFY(Form8::showOnEmployee("A2").ok());
     QCOMPARE(ScreenRegistry::find<Form8>(), view);
     QCOMPARE(box(view, "Text1")->text(), QString("A2"));
     QCOMPARE(box(view, "Text2")->text(), QString("李四"));
@@ -85,17 +85,17 @@ void TestForm8::switchesTheOpenViewAndStoresNothingTyped()
 void TestForm8::emptyNumberShowsNoRow()
 {
     // Until a row has been shown, the education box holds its "专科".
-    Form8::showOnEmployee("");
+    QVERIFY(Form8::showOnEmployee("").ok());
     Form8* view = ScreenRegistry::find<Form8>();
     QCOMPARE(box(view, "Text1")->text(), QString());
     QCOMPARE(combo(view, "Combo4")->text(), QString("专科"));
 
     m_fixture.db().exec("INSERT INTO mang (员工编号, 姓名, 最高学历) VALUES ('A1', '张三', '硕士')");
-    Form8::showOnEmployee("A1");
+    QVERIFY(Form8::showOnEmployee("A1").ok());
     QCOMPARE(box(view, "Text2")->text(), QString("张三"));
     QCOMPARE(combo(view, "Combo4")->text(), QString("硕士"));
 
-    Form8::showOnEmployee("");
+    QVERIFY(Form8::showOnEmployee("").ok());
     QCOMPARE(box(view, "Text1")->text(), QString());
     QCOMPARE(box(view, "Text2")->text(), QString());
     QCOMPARE(combo(view, "Combo4")->text(), QString());
