@@ -211,6 +211,15 @@ void TestMainWindow::menuOpensScreens_data()
     QTest::newRow("培训信息删除") << "munpeixundel"
                                   << "Form14"
                                   << "培训";
+    QTest::newRow("查询信息") << "mnudanganchaxun"
+                              << "Form4"
+                              << "人事信息查询";
+    QTest::newRow("查询工资信息") << "mnulaozichaxun"
+                                  << "Form9"
+                                  << "查询工资信息";
+    QTest::newRow("培训信息查询") << "munpeixunchaxun"
+                                  << "Form13"
+                                  << "人事培训";
 }
 
 void TestMainWindow::menuOpensScreens()
