@@ -49,11 +49,15 @@ Memory memoryNow()
 
 namespace {
 
+// The shell reads a .parameter value as SQL once its own quotes are taken off, so an SQL string
+// literal goes inside double quotes: '1980-01-01' alone would be the number 1978.
 QString cliLiteral(const QVariant& value)
 {
     QString text = value.toString();
     text.replace('\'', "''");
-    return '\'' + text + '\'';
+    text.replace('\\', "\\\\");
+    text.replace('"', "\\\"");
+    return "\"'" + text + "'\"";
 }
 
 } // namespace

@@ -61,6 +61,7 @@ bench "employee screens"                     "$BIN/bench-employee-screens" "$DB"
 bench "wage screens"                         "$BIN/bench-wage-screens" "$DB" --employee "$ONE"
 bench "training screens"                     "$BIN/bench-training-screens" "$DB" --employee "$ONE"
 bench "reports: full listing to PDF, preview"  "$BIN/bench-reports" "$DATA/reports-e100.mdb" "$DATA/reports-e5000.mdb" "$DATA/reports-e10.mdb"
+bench "query screens"                        "$BIN/bench-query-screens" "$DB" --employee "$ONE"
 
 # ---- from process start to the grid painted -----------------------------------------------------
 # The median of five starts, each timed from just before the process is started, beside the sqlite3

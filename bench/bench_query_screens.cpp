@@ -1,0 +1,151 @@
+// bench-query-screens: how long each query button of the three query screens takes to show its
+// first rows on a large file; the sqlite3 shell running the same statement is the baseline.
+#include "BenchSupport.h"
+#include "BoundView.h"
+#include "ComboBox.h"
+#include "Connection.h"
+#include "DataGrid.h"
+#include "Form13.h"
+#include "Form4.h"
+#include "Form9.h"
+#include "Messages.h"
+#include "ScreenRegistry.h"
+#include "TextBox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+const int kRuns = 5;
+
+// The columns of one employee, which the single-field and pair queries look for.
+QHash<QString, QString> employeeRow(const QString& file, const QString& number)
+{
+    QHash<QString, QString> row;
+    Connection connection;
+    if (!connection.openFile(file))
+        return row;
+    QSqlQuery query(connection.database());
+    query.prepare(QStringLiteral("SELECT * FROM mang WHERE 员工编号 = ?"));
+    query.addBindValue(number);
+    if (query.exec() && query.next())
+        for (int i = 0; i < query.record().count(); ++i)
+            row.insert(query.record().fieldName(i), query.value(i).toString());
+    return row;
+}
+
+struct Button {
+    QString title;
+    QString name; // object name on the screen; "name" for the screen's 查询姓名
+    std::function<void(QueryScreen*)> fill;
+};
+
+// A click and the painting of the grid, as the first rows appear on screen (the rest of the
+// window does not change).
+double clickAndPaint(QueryScreen* screen, QPushButton* button)
+{
+    QElapsedTimer timer;
+    timer.start();
+    button->click();
+    QApplication::processEvents();
+    screen->DataGrid1->grab();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+template <class Screen> bool benchScreen(const QString& file, const QList<Button>& buttons)
+{
+    Screen::showScreen();
+    Screen* screen = ScreenRegistry::find<Screen>();
+    QApplication::processEvents();
+    screen->grab();
+    bool ok = true;
+    for (const Button& b : buttons) {
+        b.fill(screen);
+        const QString name = b.name == "name" ? screen->config().nameButton : b.name;
+        auto* button = screen->template findChild<QPushButton*>(name);
+        std::vector<double> times;
+        for (int run = 0; run < kRuns; ++run)
+            times.push_back(clickAndPaint(screen, button));
+        const Bench::CliRun cli
+            = Bench::cliBaseline(file, screen->Adodc1->recordSource(), screen->Adodc1->parameters());
+        ok = ok && cli.ok;
+        const QString label = QStringLiteral("%1 %2 (%3 rows)")
+                                  .arg(screen->objectName(), b.title)
+                                  .arg(screen->Adodc1->rows());
+        Bench::figure(label.toUtf8().constData(), Bench::median(times), "ms", cli.ms);
+    }
+    screen->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Bench::useOffscreenByDefault();
+    QApplication app(argc, argv);
+    std::optional<Bench::ScreenSetup> setup
+        = Bench::setUpScreens("bench-query-screens", app.arguments().mid(1));
+    if (!setup)
+        return 1;
+    const QString number = setup->employee.isEmpty()
+        ? Bench::middleEmployee(setup->file, QStringLiteral("mang"))
+        : setup->employee;
+    const QHash<QString, QString> e = employeeRow(setup->file, number);
+    if (e.isEmpty()) {
+        Bench::note("no employee " + number);
+        return 1;
+    }
+    bool failed = false;
+    Messages::setResponder(Bench::failOnMessage(&failed));
+    Bench::warmUp(QStringLiteral("select * from mang"));
+    Bench::warmUp(QStringLiteral("select 编号 from gz"));
+    Bench::warmUp(QStringLiteral("select id from zgjl"));
+
+    const auto single
+        = [](const QString& value) { return [value](QueryScreen* s) { s->Text1->setText(value); }; };
+    const auto dates = [](TextBox* QueryScreen::*from, TextBox* QueryScreen::*to) {
+        return [from, to](QueryScreen* s) {
+            (s->*from)->setText(QStringLiteral("1/1/1980"));
+            (s->*to)->setText(QStringLiteral("12/31/1980"));
+        };
+    };
+    const QList<Button> buttons = {
+        { "查询员工编号", "Command5", single(number) },
+        { "查询姓名", "name", single(e.value("姓名")) },
+        { "查询性别", "Command9", single(e.value("性别")) },
+        { "查询所在部门", "Command6", single(e.value("所在部门")) },
+        { "查询岗位", "Command7", single(e.value("岗位名称")) },
+        { "查询学历", "Command8", single(e.value("最高学历")) },
+        { "查询出生日期 1980", "Command12", dates(&QueryScreen::Text3, &QueryScreen::Text6) },
+        { "查询到岗时间 1980", "Command13", dates(&QueryScreen::Text5, &QueryScreen::Text7) },
+        { "组合查询部门和岗位", "Command10",
+            [&e](QueryScreen* s) {
+                s->DataCombo1->setText(e.value("所在部门"));
+                s->DataCombo2->setText(e.value("岗位名称"));
+            } },
+        { "组合查询专业和学校", "Command11",
+            [&e](QueryScreen* s) {
+                s->Text8->setText(e.value("所学专业"));
+                s->Text4->setText(e.value("毕业学校"));
+            } },
+        { "取消查询", "Command14", [](QueryScreen*) {} },
+    };
+    Bench::note(
+        QStringLiteral("%1: one employee %2 (%3); each figure the median of %4 clicks to the painted grid; "
+                       "baseline: the sqlite3 shell printing the same statement's rows to /dev/null")
+            .arg(setup->file, number, e.value("姓名"))
+            .arg(kRuns));
+    bool ok = benchScreen<Form4>(setup->file, buttons);
+    ok = benchScreen<Form9>(setup->file, buttons) && ok;
+    ok = benchScreen<Form13>(setup->file, buttons) && ok;
+    return ok && !failed ? 0 : 2;
+}
