@@ -22,9 +22,22 @@ cmake --build "$BUILD" -j"$(nproc)" --target $targets >"$BUILD/bench-build.log" 
     || { tail -30 "$BUILD/bench-build.log" >&2; echo "build failed, see $BUILD/bench-build.log" >&2; exit 1; }
 command -v sqlite3 >/dev/null || echo "note: the baselines need the sqlite3 shell (Debian package sqlite3)" >&2
 
-# database FILE ARGS...: generated once and kept; bench-generate never writes over a file.
+schema() { sqlite3 "$1" "SELECT type, name, sql FROM sqlite_master ORDER BY type, name"; }
+
+# database FILE ARGS...: generated once and kept; bench-generate never writes over a file. A file
+# made under another schema (before an index was added, say) is made again.
 database() {
     local file=$1; shift
+    if [ -f "$file" ] && command -v sqlite3 >/dev/null; then
+        local probe=$file.probe
+        rm -f "$probe"
+        "$BIN/bench-generate" "$probe" --employees 1 >/dev/null || exit 1
+        if [ "$(schema "$probe")" != "$(schema "$file")" ]; then
+            echo "note: $file has another schema than the program's; making it again" >&2
+            rm -f "$file"
+        fi
+        rm -f "$probe"
+    fi
     if [ "${FRESH:-0}" = 1 ] || [ ! -f "$file" ]; then
         mkdir -p "$(dirname "$file")" && rm -f "$file" "$file.part"
         "$BIN/bench-generate" "$file.part" "$@" && mv "$file.part" "$file" || exit 1
