@@ -7,6 +7,7 @@
 #include "DataGrid.h"
 #include "Form13.h"
 #include "Form4.h"
+#include "Form6.h"
 #include "Form9.h"
 #include "Messages.h"
 #include "ScreenRegistry.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -86,6 +88,44 @@ template <class Screen> bool benchScreen(const QString& file, const QList<Button
     return ok;
 }
 
+// The sqlite3 shell emptying query and copying every employee into it, as the staging does.
+double cliStaging(const QString& file)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start("sqlite3", { file });
+    if (!process.waitForStarted())
+        return -1;
+    process.write("DELETE FROM query;\nINSERT INTO query SELECT * FROM mang ORDER BY rowid;\n");
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    return process.exitCode() == 0 ? timer.nsecsElapsed() / 1e6 : -1;
+}
+
+// "打印/导出" before any query: every employee staged, then the print dialog shown.
+bool benchStaging(const QString& file)
+{
+    std::vector<double> ours, shell;
+    for (int run = 0; run < kRuns; ++run) {
+        shell.push_back(cliStaging(file));
+        Form4::showScreen();
+        Form4* screen = ScreenRegistry::find<Form4>();
+        QElapsedTimer timer;
+        timer.start();
+        screen->printButton->click();
+        QApplication::processEvents();
+        ours.push_back(timer.nsecsElapsed() / 1e6);
+        if (Form6* dialog = ScreenRegistry::find<Form6>())
+            dialog->close();
+        screen->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Bench::figure("Form4 打印/导出 staging every employee", Bench::median(ours), "ms", Bench::median(shell));
+    return *std::min_element(shell.begin(), shell.end()) >= 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -147,5 +187,6 @@ int main(int argc, char** argv)
     bool ok = benchScreen<Form4>(setup->file, buttons);
     ok = benchScreen<Form9>(setup->file, buttons) && ok;
     ok = benchScreen<Form13>(setup->file, buttons) && ok;
+    ok = benchStaging(setup->file) && ok;
     return ok && !failed ? 0 : 2;
 }

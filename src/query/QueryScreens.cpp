@@ -1,5 +1,6 @@
 #include "QueryScreens.h"
 
+#include "Form6.h"
 #include "Form7.h"
 #include "Form8.h"
 
@@ -39,7 +40,11 @@ QueryScreenConfig personnel()
     config.detailButton = QStringLiteral("Command1");
     config.printButton = QStringLiteral("Command3");
     config.showDetail = [](const QString& employeeNo) { return Form8::showOnEmployee(employeeNo); };
-    config.print = {}; // not wired yet: the print staging and Form6 have not landed
+    // The staging tells its own failures.
+    config.print = [](const QueryCondition& query) {
+        Form6::showForSelection(query);
+        return Status::success();
+    };
     return config;
 }
 

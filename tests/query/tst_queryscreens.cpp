@@ -6,6 +6,7 @@
 #include "DataGrid.h"
 #include "Form13.h"
 #include "Form4.h"
+#include "Form6.h"
 #include "Form7.h"
 #include "Form8.h"
 #include "Form9.h"
@@ -139,6 +140,8 @@ private Q_SLOTS:
     void failingQueryKeepsRowsAndQuery();
     void detail_data();
     void detail();
+    void printStagesTheGridsEmployees_data();
+    void printStagesTheGridsEmployees();
     void plansUseIndexes_data();
     void plansUseIndexes();
 
@@ -517,6 +520,59 @@ void TestQueryScreens::detail()
     case Screen::Form13:
         break;
     }
+}
+
+void TestQueryScreens::printStagesTheGridsEmployees_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("staged");
+    const QStringList everyone = { "A1", "B2", "c3", "D4", "E5", "a1" };
+    QTest::newRow("before any query") << ""
+                                      << "" << everyone;
+    QTest::newRow("a name") << "Command15"
+                            << "张三" << QStringList { "A1" };
+    QTest::newRow("a number in two spellings") << "Command5"
+                                               << "a1" << QStringList { "A1", "a1" };
+    QTest::newRow("like SQL") << "Command15"
+                              << "' OR 1=1 --" << QStringList { "E5" };
+    QTest::newRow("a date range") << "Command12"
+                                  << "" << QStringList { "A1", "B2", "c3" };
+    QTest::newRow("nothing found") << "Command15"
+                                   << "无此人" << QStringList {};
+    QTest::newRow("after 取消查询") << "Command14"
+                                    << "" << everyone;
+}
+
+// What the grid shows is what is staged, read again from mang; staging twice keeps the second.
+void TestQueryScreens::printStagesTheGridsEmployees()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, value);
+    QFETCH(QStringList, staged);
+    QVERIFY(m_db->exec("INSERT INTO query (员工编号) VALUES ('OLD')"));
+    QueryScreen* s = openScreen(Screen::Form4);
+    QVERIFY(s->printButton && s->printButton->isEnabled());
+    if (!button.isEmpty()) {
+        fill(s->Text1, "男");
+        click(s, "Command9");
+        fill(s->Text1, value);
+        fill(s->Text3, "1/1/1980");
+        fill(s->Text6, "1/1/1997");
+        click(s, button);
+    }
+    QCOMPARE(shownNumbers(s), staged);
+    for (int round = 0; round < 2; ++round) {
+        click(s, "Command3");
+        QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->lastText()));
+        QStringList inQuery;
+        for (const QVariantList& row : m_db->rows("SELECT 员工编号 FROM query ORDER BY rowid"))
+            inQuery << row.first().toString();
+        QCOMPARE(inQuery, staged);
+        QVERIFY(ScreenRegistry::find<Form6>() && ScreenRegistry::find<Form6>()->isVisible());
+    }
+    // Every column as mang stores it.
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM (SELECT * FROM query EXCEPT SELECT * FROM mang)").toInt(), 0);
 }
 
 void TestQueryScreens::plansUseIndexes_data()
