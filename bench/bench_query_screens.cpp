@@ -49,15 +49,32 @@ struct Button {
     std::function<void(QueryScreen*)> fill;
 };
 
-// A click and the painting of the grid, as the first rows appear on screen (the rest of the
-// window does not change).
+// Counts the paintings of the grid's rows.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A click until the grid has painted its new rows, as they appear on screen: the events after
+// the click paint them; should they not, the grid is painted once more.
 double clickAndPaint(QueryScreen* screen, QPushButton* button)
 {
+    PaintCounter counter;
+    screen->DataGrid1->viewport()->installEventFilter(&counter);
     QElapsedTimer timer;
     timer.start();
     button->click();
     QApplication::processEvents();
-    screen->DataGrid1->grab();
+    if (counter.paints == 0)
+        screen->DataGrid1->grab();
     return timer.nsecsElapsed() / 1e6;
 }
 
