@@ -95,9 +95,8 @@ template <class Screen> bool benchScreen(const QString& file, const QList<Button
         const Bench::CliRun cli
             = Bench::cliBaseline(file, screen->Adodc1->recordSource(), screen->Adodc1->parameters());
         ok = ok && cli.ok;
-        const QString label = QStringLiteral("%1 %2 (%3 rows)")
-                                  .arg(screen->objectName(), b.title)
-                                  .arg(screen->Adodc1->rows());
+        const QString label
+            = QStringLiteral("%1 %2 (%3 rows)").arg(screen->objectName(), b.title).arg(screen->Adodc1->rows());
         Bench::figure(label.toUtf8().constData(), Bench::median(times), "ms", cli.ms);
     }
     screen->close();
@@ -149,13 +148,11 @@ int main(int argc, char** argv)
 {
     Bench::useOffscreenByDefault();
     QApplication app(argc, argv);
-    std::optional<Bench::ScreenSetup> setup
-        = Bench::setUpScreens("bench-query-screens", app.arguments().mid(1));
+    std::optional<Bench::ScreenSetup> setup = Bench::setUpScreens("bench-query-screens", app.arguments().mid(1));
     if (!setup)
         return 1;
-    const QString number = setup->employee.isEmpty()
-        ? Bench::middleEmployee(setup->file, QStringLiteral("mang"))
-        : setup->employee;
+    const QString number
+        = setup->employee.isEmpty() ? Bench::middleEmployee(setup->file, QStringLiteral("mang")) : setup->employee;
     const QHash<QString, QString> e = employeeRow(setup->file, number);
     if (e.isEmpty()) {
         Bench::note("no employee " + number);
@@ -167,8 +164,7 @@ int main(int argc, char** argv)
     Bench::warmUp(QStringLiteral("select 编号 from gz"));
     Bench::warmUp(QStringLiteral("select id from zgjl"));
 
-    const auto single
-        = [](const QString& value) { return [value](QueryScreen* s) { s->Text1->setText(value); }; };
+    const auto single = [](const QString& value) { return [value](QueryScreen* s) { s->Text1->setText(value); }; };
     const auto dates = [](TextBox* QueryScreen::*from, TextBox* QueryScreen::*to) {
         return [from, to](QueryScreen* s) {
             (s->*from)->setText(QStringLiteral("1/1/1980"));
@@ -196,11 +192,10 @@ int main(int argc, char** argv)
             } },
         { "取消查询", "Command14", [](QueryScreen*) {} },
     };
-    Bench::note(
-        QStringLiteral("%1: one employee %2 (%3); each figure the median of %4 clicks to the painted grid; "
-                       "baseline: the sqlite3 shell printing the same statement's rows to /dev/null")
-            .arg(setup->file, number, e.value("姓名"))
-            .arg(kRuns));
+    Bench::note(QStringLiteral("%1: one employee %2 (%3); each figure the median of %4 clicks to the painted grid; "
+                               "baseline: the sqlite3 shell printing the same statement's rows to /dev/null")
+                    .arg(setup->file, number, e.value("姓名"))
+                    .arg(kRuns));
     bool ok = benchScreen<Form4>(setup->file, buttons);
     ok = benchScreen<Form9>(setup->file, buttons) && ok;
     ok = benchScreen<Form13>(setup->file, buttons) && ok;

@@ -45,10 +45,7 @@ TextBox* queryBox(const char* name, const QString& start, QWidget* parent)
 }
 
 // A value as typed; an empty box asks for the empty text, which a null does not equal.
-QVariant typed(const QString& text)
-{
-    return text.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(text);
-}
+QVariant typed(const QString& text) { return text.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(text); }
 
 // What a message repeats of a box's text: its beginning when the text is long.
 QString shownText(const QString& text)
@@ -247,12 +244,10 @@ QueryCondition QueryScreen::dateRange(const QString& column, TextBox* from, Text
         dates[i] = Values::parseDate(text);
         if (dates[i].isValid())
             continue;
-        const QString how
-            = QStringLiteral("请按 月/日/年（如 1/1/1980）或 年-月-日（如 1980-01-01）填写日期。");
+        const QString how = QStringLiteral("请按 月/日/年（如 1/1/1980）或 年-月-日（如 1980-01-01）填写日期。");
         Messages::inform(this,
-            text.isEmpty()
-                ? QStringLiteral("%1的%2是空的。%3").arg(column, ends[i].end, how)
-                : QStringLiteral("%1的%2“%3”不是日期。%4").arg(column, ends[i].end, shownText(text), how));
+            text.isEmpty() ? QStringLiteral("%1的%2是空的。%3").arg(column, ends[i].end, how)
+                           : QStringLiteral("%1的%2“%3”不是日期。%4").arg(column, ends[i].end, shownText(text), how));
         ends[i].box->setFocus();
         ends[i].box->selectAll();
         return {};
@@ -267,8 +262,7 @@ QueryCondition QueryScreen::dateRange(const QString& column, TextBox* from, Text
 
 void QueryScreen::runQuery(const QString& source, const QueryCondition& condition)
 {
-    const QString text
-        = condition.selectsAll() ? source : source + QStringLiteral(" where ") + condition.where;
+    const QString text = condition.selectsAll() ? source : source + QStringLiteral(" where ") + condition.where;
     const Status read = Adodc1->openOn(text, condition.parameters);
     if (!read) {
         if (!read.description().isEmpty())

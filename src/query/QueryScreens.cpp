@@ -8,14 +8,14 @@ namespace QueryScreens {
 
 namespace {
 
-    QueryScreenConfig common()
-    {
-        QueryScreenConfig config;
-        config.birthFrom = config.joinedFrom = QStringLiteral("1/1/1980");
-        config.birthTo = config.joinedTo = QStringLiteral("1/1/1997");
-        config.heading = true;
-        return config;
-    }
+QueryScreenConfig common()
+{
+    QueryScreenConfig config;
+    config.birthFrom = config.joinedFrom = QStringLiteral("1/1/1980");
+    config.birthTo = config.joinedTo = QStringLiteral("1/1/1997");
+    config.heading = true;
+    return config;
+}
 
 } // namespace
 
@@ -29,10 +29,9 @@ QueryScreenConfig personnel()
     config.baseSource = QStringLiteral("select * from mang");
     config.allRowsSource = QStringLiteral("select * From mang ");
     config.gridColumns = { QStringLiteral("员工编号"), QStringLiteral("姓名"), QStringLiteral("性别"),
-        QStringLiteral("所在部门"), QStringLiteral("岗位名称"), QStringLiteral("最高学历"),
-        QStringLiteral("所学专业"), QStringLiteral("毕业学校"), QStringLiteral("备注"),
-        QStringLiteral("身份证号"), QStringLiteral("家庭住址"), QStringLiteral("家庭电话"),
-        QStringLiteral("手机"), QStringLiteral("e_mile"), QStringLiteral("出生日期"),
+        QStringLiteral("所在部门"), QStringLiteral("岗位名称"), QStringLiteral("最高学历"), QStringLiteral("所学专业"),
+        QStringLiteral("毕业学校"), QStringLiteral("备注"), QStringLiteral("身份证号"), QStringLiteral("家庭住址"),
+        QStringLiteral("家庭电话"), QStringLiteral("手机"), QStringLiteral("e_mile"), QStringLiteral("出生日期"),
         QStringLiteral("到岗时间") };
     config.birthFrom = config.birthTo = config.joinedFrom = config.joinedTo = QString();
     config.nameButton = QStringLiteral("Command15");
@@ -61,8 +60,8 @@ QueryScreenConfig wages()
     // The subtotal column is spelled with U+7A05.
     config.gridColumns = { QStringLiteral("员工编号"), QStringLiteral("姓名"), QStringLiteral("编号"),
         QStringLiteral("底薪"), QStringLiteral("补贴"), QStringLiteral("奖金"), QStringLiteral("加班费"),
-        QStringLiteral("房贴"), QStringLiteral("养老金"), QStringLiteral("医疗保险"),
-        QStringLiteral("住房公积金"), QStringLiteral("\u7A05前小计"), QStringLiteral("计发时间") };
+        QStringLiteral("房贴"), QStringLiteral("养老金"), QStringLiteral("医疗保险"), QStringLiteral("住房公积金"),
+        QStringLiteral("\u7A05前小计"), QStringLiteral("计发时间") };
     config.nameButton = QStringLiteral("Command1");
     config.refreshButton = QStringLiteral("Command4");
     config.detailButton = QStringLiteral("Command3");
@@ -81,8 +80,8 @@ QueryScreenConfig training()
     config.allRowsSource = QStringLiteral("select * From zgjlcj ");
     config.joinsEmployees = true;
     config.gridColumns = { QStringLiteral("员工编号"), QStringLiteral("姓名"), QStringLiteral("性别"),
-        QStringLiteral("起始日期"), QStringLiteral("终止日期"), QStringLiteral("培训地点"),
-        QStringLiteral("培训内容"), QStringLiteral("费用方式"), QStringLiteral("费用金额") };
+        QStringLiteral("起始日期"), QStringLiteral("终止日期"), QStringLiteral("培训地点"), QStringLiteral("培训内容"),
+        QStringLiteral("费用方式"), QStringLiteral("费用金额") };
     config.heading = false;
     config.nameButton = QStringLiteral("Command4");
     config.refreshButton = QStringLiteral("Command1");

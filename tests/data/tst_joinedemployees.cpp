@@ -47,8 +47,7 @@ void TestJoinedEmployees::sameRecordsAsTheJoin()
     const QVariantList sexes = { "男", "女", QVariant() };
     const QVariantList departments = { "人事科", "财务科" };
     const QVariantList posts = { "科长", "科员" };
-    const QVariantList births
-        = { "1979-12-31", "1980-01-01", "1985-05-05", "1989-12-31", "1990-01-01", QVariant() };
+    const QVariantList births = { "1979-12-31", "1980-01-01", "1985-05-05", "1989-12-31", "1990-01-01", QVariant() };
     quint32 seed = 12345;
     const auto next = [&seed](int n) {
         seed = seed * 1103515245u + 12345u;
@@ -58,10 +57,10 @@ void TestJoinedEmployees::sameRecordsAsTheJoin()
                     "('A1', '张三', '女', '人事科', '科长', '1980-01-01'), ('b2', 'Zhang', '男', '人事科', "
                     "'科长', '1989-12-31'), ('C3', '', NULL, '财务科', '科员', NULL)"));
     for (int i = 0; i < 40; ++i)
-        QVERIFY(db.exec(
-            "INSERT INTO mang (员工编号, 姓名, 性别, 所在部门, 岗位名称, 出生日期) VALUES (?, ?, ?, ?, ?, ?)",
-            { numbers.at(next(numbers.size())), names.at(next(names.size())), sexes.at(next(sexes.size())),
-                departments.at(next(2)), posts.at(next(2)), births.at(next(births.size())) }));
+        QVERIFY(
+            db.exec("INSERT INTO mang (员工编号, 姓名, 性别, 所在部门, 岗位名称, 出生日期) VALUES (?, ?, ?, ?, ?, ?)",
+                { numbers.at(next(numbers.size())), names.at(next(names.size())), sexes.at(next(sexes.size())),
+                    departments.at(next(2)), posts.at(next(2)), births.at(next(births.size())) }));
     const QVariantList recordNumbers = numbers + QVariantList { "Z9", "c3" };
     for (int i = 0; i < 60; ++i) {
         const QVariant number = recordNumbers.at(next(recordNumbers.size()));
@@ -70,8 +69,8 @@ void TestJoinedEmployees::sameRecordsAsTheJoin()
     }
 
     const auto keys = [&](const QueryCondition& c) {
-        QList<QVariantList> rows = db.rows(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(key, source, c.where), c.parameters);
+        QList<QVariantList> rows
+            = db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(key, source, c.where), c.parameters);
         QStringList list;
         for (const QVariantList& r : rows)
             list << r.first().toString();

@@ -12,8 +12,10 @@
 #include "Form9.h"
 #include "MessageRecorder.h"
 #include "NavigationBar.h"
+#include "RecordSource.h"
 #include "Schema.h"
 #include "ScreenRegistry.h"
+#include "ScreenTest.h"
 #include "TestDatabase.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -48,15 +50,8 @@ QueryScreen* openScreen(Screen screen)
 const QList<QPair<const char*, Screen>> kScreens
     = { { "Form4", Screen::Form4 }, { "Form9", Screen::Form9 }, { "Form13", Screen::Form13 } };
 
-template <class W> W* control(QWidget* screen, const QString& name)
-{
-    W* w = screen->findChild<W*>(name);
-    if (!w)
-        qFatal("no control %s", qPrintable(name));
-    return w;
-}
-
-void click(QWidget* screen, const QString& name)
+// A click on the button with that name, which may differ from screen to screen.
+void press(QWidget* screen, const QString& name)
 {
     QTest::mouseClick(control<QPushButton>(screen, name), Qt::LeftButton);
 }
@@ -87,10 +82,9 @@ QStringList shownNumbers(QueryScreen* screen)
 // A button of the query panel by what it does, whatever the screen names it.
 QString buttonName(const QueryScreenConfig& config, const QString& role)
 {
-    static const QHash<QString, QString> common
-        = { { "员工编号", "Command5" }, { "性别", "Command9" }, { "所在部门", "Command6" },
-              { "岗位名称", "Command7" }, { "最高学历", "Command8" }, { "出生日期", "Command12" },
-              { "到岗时间", "Command13" }, { "部门和岗位", "Command10" }, { "专业和学校", "Command11" } };
+    static const QHash<QString, QString> common = { { "员工编号", "Command5" }, { "性别", "Command9" },
+        { "所在部门", "Command6" }, { "岗位名称", "Command7" }, { "最高学历", "Command8" }, { "出生日期", "Command12" },
+        { "到岗时间", "Command13" }, { "部门和岗位", "Command10" }, { "专业和学校", "Command11" } };
     return role == "姓名" ? config.nameButton : common.value(role);
 }
 
@@ -108,16 +102,15 @@ QList<QWidget*> boxesOf(QueryScreen* s, const QString& role)
     return { s->Text1 };
 }
 
-// The statements a bound view runs for a record source: the keys, then a page of rows.
-QStringList viewStatements(const QString& source)
+// The statements a bound view runs for a record source: the count and the largest key, a page
+// of keys after a key, then the rows of a page (the values after the source's own are literals).
+QStringList viewStatements(const QString& source, const QVariantList& parameters)
 {
-    static const QRegularExpression from("\\bfrom\\s+(\\w+)", QRegularExpression::CaseInsensitiveOption);
-    const QString table = from.match(source).captured(1);
-    const QString keyed
-        = QStringLiteral("SELECT %1 AS __key, %2 ORDER BY __key")
-              .arg(Schema::source(table)->keyColumn, source.mid(QStringLiteral("select ").size()));
-    return { QStringLiteral("SELECT __key FROM (%1)").arg(keyed),
-        QStringLiteral("SELECT * FROM (%1) WHERE __key IN (1, 2)").arg(keyed) };
+    const RecordSource::Keyed keyed = RecordSource::keyed(source, parameters);
+    const char* key = RecordSource::kKeyAlias;
+    return { keyed.count, keyed.largestKey,
+        QStringLiteral("SELECT %1 FROM (%2) WHERE %1 > 1 AND %1 <= 1000000 ORDER BY %1 LIMIT 256").arg(key, keyed.text),
+        QStringLiteral("SELECT * FROM (%2) WHERE %1 IN (1, 2)").arg(key, keyed.text) };
 }
 
 } // namespace
@@ -148,23 +141,21 @@ private Q_SLOTS:
 private:
     void addScreenColumn();
     void fillFixture();
-    std::unique_ptr<TestDatabase> m_db;
+    ScreenFixture m_fixture;
     std::unique_ptr<MessageRecorder> m_messages;
 };
 
 void TestQueryScreens::init()
 {
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY(m_db->isValid());
+    QVERIFY(m_fixture.start());
     m_messages = std::make_unique<MessageRecorder>();
     fillFixture();
 }
 
 void TestQueryScreens::cleanup()
 {
-    closeAllWindows();
+    m_fixture.finish();
     m_messages.reset();
-    m_db.reset();
 }
 
 // Six employees, a1 entered a second time under A1's number in other letter case (the records of
@@ -172,8 +163,8 @@ void TestQueryScreens::cleanup()
 // and training records for the same numbers, and one for a number no employee has.
 void TestQueryScreens::fillFixture()
 {
-    m_db->exec("INSERT INTO dep (部门名称) VALUES ('人事科'), ('财务科')");
-    m_db->exec("INSERT INTO func (岗位名称) VALUES ('科长'), ('会计'), ('科员')");
+    m_fixture.db().exec("INSERT INTO dep (部门名称) VALUES ('人事科'), ('财务科')");
+    m_fixture.db().exec("INSERT INTO func (岗位名称) VALUES ('科长'), ('会计'), ('科员')");
     const QList<QVariantList> employees = {
         { "A1", "张三", "男", "人事科", "科长", "本科", "法学", "武汉大学", "1980-01-01", "1997-01-01" },
         { "B2", "李四", "女", "财务科", "会计", "硕士", "会计学", "湖北大学", "1985-06-07", "2000-03-04" },
@@ -183,14 +174,14 @@ void TestQueryScreens::fillFixture()
         { "a1", "赵六", "男", "财务科", "会计", "博士", {}, {}, "2001-05-05", "2020-02-02" },
     };
     for (const QVariantList& e : employees)
-        QVERIFY(m_db->exec(
+        QVERIFY(m_fixture.db().exec(
             "INSERT INTO mang (员工编号, 姓名, 性别, 所在部门, 岗位名称, 最高学历, 所学专业, 毕业学校, "
             "出生日期, 到岗时间) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             e));
     for (const char* number : { "A1", "a1", "B2", "c3", "D4", "E5", "Z9" }) {
         QVERIFY(
-            m_db->exec("INSERT INTO gz (员工编号, 底薪, 计发时间) VALUES (?, 1000, '2026-05')", { number }));
-        QVERIFY(m_db->exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES (?, '市委党校')", { number }));
+            m_fixture.db().exec("INSERT INTO gz (员工编号, 底薪, 计发时间) VALUES (?, 1000, '2026-05')", { number }));
+        QVERIFY(m_fixture.db().exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES (?, '市委党校')", { number }));
     }
 }
 
@@ -247,19 +238,17 @@ void TestQueryScreens::layout()
     QCOMPARE(s->DataCombo1->text(), QString());
     QCOMPARE(s->navigation->caption(), QString("浏览"));
 
-    const QList<QPair<QString, QString>> buttons = { { "Command5", "查询员工编号" },
-        { config.nameButton, "查询姓名" }, { "Command9", "查询性别" }, { "Command6", "查询所在部门" },
-        { "Command7", "查询岗位" }, { "Command8", "查询学历" }, { "Command12", "查询出生日期" },
-        { "Command13", "查询到岗时间" }, { "Command14", "取消查询" }, { "Command10", "组合查询部门和岗位" },
-        { "Command11", "组合查询专业和学校" }, { config.refreshButton, "刷新数据" },
-        { config.detailButton, "查看详细信息" }, { "Command2", "关闭" } };
+    const QList<QPair<QString, QString>> buttons = { { "Command5", "查询员工编号" }, { config.nameButton, "查询姓名" },
+        { "Command9", "查询性别" }, { "Command6", "查询所在部门" }, { "Command7", "查询岗位" },
+        { "Command8", "查询学历" }, { "Command12", "查询出生日期" }, { "Command13", "查询到岗时间" },
+        { "Command14", "取消查询" }, { "Command10", "组合查询部门和岗位" }, { "Command11", "组合查询专业和学校" },
+        { config.refreshButton, "刷新数据" }, { config.detailButton, "查看详细信息" }, { "Command2", "关闭" } };
     for (const auto& [name, caption] : buttons)
         QCOMPARE(control<QPushButton>(s, name)->text(), caption);
     const QStringList named = { config.nameButton, config.refreshButton, config.detailButton };
-    const QStringList expectedNames = screen == Screen::Form4
-        ? QStringList { "Command15", "Command4", "Command1" }
-        : screen == Screen::Form9 ? QStringList { "Command1", "Command4", "Command3" }
-                                  : QStringList { "Command4", "Command1", "Command3" };
+    const QStringList expectedNames = screen == Screen::Form4 ? QStringList { "Command15", "Command4", "Command1" }
+        : screen == Screen::Form9                             ? QStringList { "Command1", "Command4", "Command3" }
+                                                              : QStringList { "Command4", "Command1", "Command3" };
     QCOMPARE(named, expectedNames);
     QCOMPARE(s->printButton != nullptr, screen == Screen::Form4);
     if (s->printButton) {
@@ -271,7 +260,7 @@ void TestQueryScreens::layout()
     QVERIFY(s->Command14->geometry().top() <= s->Command12->geometry().top());
     QVERIFY(s->Command14->geometry().bottom() >= s->Command13->geometry().bottom());
 
-    click(s, "Command2");
+    press(s, "Command2");
     QVERIFY(!s->isVisible());
 }
 
@@ -307,16 +296,13 @@ void TestQueryScreens::queries_data()
         { "education", "最高学历", { "本科" }, { "A1", "c3" }, { "A1", "a1", "c3" } },
         { "education with percent", "最高学历", { "本科%" }, { "E5" }, { "E5" } },
         { "education very long", "最高学历", { longText }, {}, {} },
-        { "birth m/d/y", "出生日期", { "1/1/1980", "1/1/1997" }, { "A1", "B2", "c3" },
-            { "A1", "a1", "B2", "c3" } },
-        { "birth swapped", "出生日期", { "1/1/1997", "1/1/1980" }, { "A1", "B2", "c3" },
-            { "A1", "a1", "B2", "c3" } },
+        { "birth m/d/y", "出生日期", { "1/1/1980", "1/1/1997" }, { "A1", "B2", "c3" }, { "A1", "a1", "B2", "c3" } },
+        { "birth swapped", "出生日期", { "1/1/1997", "1/1/1980" }, { "A1", "B2", "c3" }, { "A1", "a1", "B2", "c3" } },
         { "birth one day", "出生日期", { "1985-06-07", "06/07/1985" }, { "B2" }, { "B2" } },
         { "joined y-m-d", "到岗时间", { "1997-01-01", "2000-03-04" }, { "A1", "B2" }, { "A1", "a1", "B2" } },
         { "joined short y-m-d", "到岗时间", { "2000-3-5", "3/5/2000" }, { "D4" }, { "D4" } },
         { "department and post", "部门和岗位", { "人事科", "科长" }, { "A1" }, { "A1", "a1" } },
-        { "department and post of a second row", "部门和岗位", { "财务科", "会计" }, { "B2", "a1" },
-            { "B2" } },
+        { "department and post of a second row", "部门和岗位", { "财务科", "会计" }, { "B2", "a1" }, { "B2" } },
         { "typed department", "部门和岗位", { "%", "_" }, { "E5" }, { "E5" } },
         { "subject and school", "专业和学校", { "法学", "北京大学" }, { "c3" }, { "c3" } },
         { "quote and outside GBK", "专业和学校", { "\"", QString::fromUtf8("😀") }, { "E5" }, { "E5" } },
@@ -340,7 +326,7 @@ void TestQueryScreens::queries()
     const QList<QWidget*> boxes = boxesOf(s, button);
     for (int i = 0; i < boxes.size(); ++i)
         fill(boxes.at(i), values.at(i));
-    click(s, buttonName(s->config(), button));
+    press(s, buttonName(s->config(), button));
 
     QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->lastText()));
     const QStringList expected = screen == Screen::Form4 ? employees : records;
@@ -350,7 +336,7 @@ void TestQueryScreens::queries()
     QVERIFY(!s->currentQuery().selectsAll());
     for (int i = 0; i < boxes.size(); ++i) // the boxes keep what was typed
         QCOMPARE(static_cast<QLineEdit*>(boxes.at(i))->text(), values.at(i));
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 6); // nothing changed
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 6); // nothing changed
 }
 
 void TestQueryScreens::cancelAndRefresh_data() { layout_data(); }
@@ -360,21 +346,21 @@ void TestQueryScreens::cancelAndRefresh()
     QFETCH(Screen, screen);
     QueryScreen* s = openScreen(screen);
     fill(s->Text1, "张三");
-    click(s, s->config().nameButton);
+    press(s, s->config().nameButton);
     const QStringList before = shownNumbers(s);
     QCOMPARE(before.size(), screen == Screen::Form4 ? 1 : 2);
 
     // Stored elsewhere meanwhile: another 张三, and a record of A1 each.
-    m_db->exec("INSERT INTO mang (员工编号, 姓名) VALUES ('F6', '张三')");
-    m_db->exec("INSERT INTO gz (员工编号) VALUES ('F6')");
-    m_db->exec("INSERT INTO zgjl (员工编号) VALUES ('F6')");
-    m_db->exec("INSERT INTO mang (员工编号, 姓名) VALUES ('G7', '李四')");
+    m_fixture.db().exec("INSERT INTO mang (员工编号, 姓名) VALUES ('F6', '张三')");
+    m_fixture.db().exec("INSERT INTO gz (员工编号) VALUES ('F6')");
+    m_fixture.db().exec("INSERT INTO zgjl (员工编号) VALUES ('F6')");
+    m_fixture.db().exec("INSERT INTO mang (员工编号, 姓名) VALUES ('G7', '李四')");
     fill(s->Text1, "李四"); // typed but not asked for
-    click(s, s->config().refreshButton);
+    press(s, s->config().refreshButton);
     QCOMPARE(shownNumbers(s), before + QStringList { "F6" });
     QCOMPARE(s->currentQuery().parameters, QVariantList { "张三" });
 
-    click(s, "Command14");
+    press(s, "Command14");
     QVERIFY(s->currentQuery().selectsAll());
     QCOMPARE(s->Adodc1->recordSource(), s->config().allRowsSource);
     QCOMPARE(s->Adodc1->rows(), screen == Screen::Form4 ? 8 : 8);
@@ -392,11 +378,11 @@ void TestQueryScreens::datesThatAreNoDates_data()
     QTest::addColumn<QString>("message");
     const QString how = "请按 月/日/年（如 1/1/1980）或 年-月-日（如 1980-01-01）填写日期。";
     for (const auto& [name, screen] : kScreens) {
-        const auto row = [&](const char* what, const QString& button, int box, const QString& text,
-                             const QString& message) {
-            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(name, what)))
-                << screen << button << box << text << message;
-        };
+        const auto row
+            = [&](const char* what, const QString& button, int box, const QString& text, const QString& message) {
+                  QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(name, what)))
+                      << screen << button << box << text << message;
+              };
         row("empty from", "出生日期", 0, "", "出生日期的起始日期是空的。" + how);
         row("empty to", "到岗时间", 1, "", "到岗时间的截止日期是空的。" + how);
         row("words", "出生日期", 1, "昨天", "出生日期的截止日期“昨天”不是日期。" + how);
@@ -418,7 +404,7 @@ void TestQueryScreens::datesThatAreNoDates()
     QFETCH(QString, message);
     QueryScreen* s = openScreen(screen);
     fill(s->Text1, "张三");
-    click(s, s->config().nameButton);
+    press(s, s->config().nameButton);
     const QStringList before = shownNumbers(s);
     const QueryCondition query = s->currentQuery();
 
@@ -426,18 +412,18 @@ void TestQueryScreens::datesThatAreNoDates()
     fill(boxes.at(0), "1/1/1900");
     fill(boxes.at(1), "2099-12-31");
     fill(boxes.at(box), text);
-    click(s, buttonName(s->config(), button));
+    press(s, buttonName(s->config(), button));
     QCOMPARE(m_messages->texts(), QStringList { message });
     QCOMPARE(shownNumbers(s), before);
     QCOMPARE(s->currentQuery().where, query.where);
     QCOMPARE(s->currentQuery().parameters, query.parameters);
     QCOMPARE(static_cast<QLineEdit*>(boxes.at(box))->text(), text);
-    click(s, s->config().refreshButton);
+    press(s, s->config().refreshButton);
     QCOMPARE(shownNumbers(s), before);
 
     // The screen goes on: the next query runs.
     fill(boxes.at(box), box == 0 ? "1/1/1900" : "2099-12-31");
-    click(s, buttonName(s->config(), button));
+    press(s, buttonName(s->config(), button));
     QCOMPARE(m_messages->shown.size(), 1);
     QCOMPARE(s->Adodc1->rows(), 5); // every row with a date: E5 has none, Z9 no employee
 }
@@ -449,18 +435,18 @@ void TestQueryScreens::failingQueryKeepsRowsAndQuery()
     QFETCH(Screen, screen);
     QueryScreen* s = openScreen(screen);
     fill(s->Text1, "男");
-    click(s, "Command9");
+    press(s, "Command9");
     const QStringList before = shownNumbers(s);
-    QVERIFY(m_db->exec("DROP TABLE mang"));
+    QVERIFY(m_fixture.db().exec("DROP TABLE mang"));
     fill(s->Text1, "本科");
-    click(s, "Command8");
+    press(s, "Command8");
     QCOMPARE(m_messages->shown.size(), 1);
     QVERIFY2(m_messages->lastText().startsWith("查询未能执行，表格仍是上一次查询的结果。\n"),
         qPrintable(m_messages->lastText()));
     QVERIFY2(m_messages->lastText().contains("mang"), qPrintable(m_messages->lastText()));
     QCOMPARE(shownNumbers(s), before);
     QCOMPARE(s->currentQuery().parameters, QVariantList { "男" });
-    click(s, s->config().refreshButton);
+    press(s, s->config().refreshButton);
     QCOMPARE(m_messages->shown.size(), 2);
     QCOMPARE(shownNumbers(s), before);
     QVERIFY(s->isVisible());
@@ -474,9 +460,8 @@ void TestQueryScreens::detail_data()
     for (const auto& [name, screen] : kScreens) {
         QTest::newRow(qPrintable(QStringLiteral("%1: second row").arg(name))) << screen << "李四"
                                                                               << "B2";
-        QTest::newRow(qPrintable(QStringLiteral("%1: a number in two spellings").arg(name)))
-            << screen << "张三"
-            << "A1";
+        QTest::newRow(qPrintable(QStringLiteral("%1: a number in two spellings").arg(name))) << screen << "张三"
+                                                                                             << "A1";
         QTest::newRow(qPrintable(QStringLiteral("%1: nothing found").arg(name))) << screen << "无此人"
                                                                                  << "";
     }
@@ -492,13 +477,12 @@ void TestQueryScreens::detail()
         QSKIP("this screen's detail screen is not wired yet");
     // The row is chosen in the grid first, as a user does, then the query narrows it.
     const QModelIndex second = s->Adodc1->index(1, s->DataGrid1->viewColumn("姓名"));
-    QTest::mouseClick(
-        s->DataGrid1->viewport(), Qt::LeftButton, {}, s->DataGrid1->visualRect(second).center());
+    QTest::mouseClick(s->DataGrid1->viewport(), Qt::LeftButton, {}, s->DataGrid1->visualRect(second).center());
     QCOMPARE(s->Adodc1->currentRow(), 1);
     fill(s->Text1, name);
-    click(s, s->config().nameButton);
+    press(s, s->config().nameButton);
     QCOMPARE(s->Text2->text(), number);
-    click(s, s->config().detailButton);
+    press(s, s->config().detailButton);
     QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->lastText()));
 
     switch (screen) {
@@ -550,29 +534,29 @@ void TestQueryScreens::printStagesTheGridsEmployees()
     QFETCH(QString, button);
     QFETCH(QString, value);
     QFETCH(QStringList, staged);
-    QVERIFY(m_db->exec("INSERT INTO query (员工编号) VALUES ('OLD')"));
+    QVERIFY(m_fixture.db().exec("INSERT INTO query (员工编号) VALUES ('OLD')"));
     QueryScreen* s = openScreen(Screen::Form4);
     QVERIFY(s->printButton && s->printButton->isEnabled());
     if (!button.isEmpty()) {
         fill(s->Text1, "男");
-        click(s, "Command9");
+        press(s, "Command9");
         fill(s->Text1, value);
         fill(s->Text3, "1/1/1980");
         fill(s->Text6, "1/1/1997");
-        click(s, button);
+        press(s, button);
     }
     QCOMPARE(shownNumbers(s), staged);
     for (int round = 0; round < 2; ++round) {
-        click(s, "Command3");
+        press(s, "Command3");
         QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->lastText()));
         QStringList inQuery;
-        for (const QVariantList& row : m_db->rows("SELECT 员工编号 FROM query ORDER BY rowid"))
+        for (const QVariantList& row : m_fixture.db().rows("SELECT 员工编号 FROM query ORDER BY rowid"))
             inQuery << row.first().toString();
         QCOMPARE(inQuery, staged);
         QVERIFY(ScreenRegistry::find<Form6>() && ScreenRegistry::find<Form6>()->isVisible());
     }
     // Every column as mang stores it.
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM (SELECT * FROM query EXCEPT SELECT * FROM mang)").toInt(), 0);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM (SELECT * FROM query EXCEPT SELECT * FROM mang)").toInt(), 0);
 }
 
 void TestQueryScreens::plansUseIndexes_data()
@@ -580,10 +564,9 @@ void TestQueryScreens::plansUseIndexes_data()
     QTest::addColumn<Screen>("screen");
     QTest::addColumn<QString>("button");
     for (const auto& [name, screen] : kScreens)
-        for (const char* button : { "员工编号", "姓名", "性别", "所在部门", "岗位名称", "最高学历",
-                 "出生日期", "到岗时间", "部门和岗位", "专业和学校" })
-            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(name, button)))
-                << screen << QString(button);
+        for (const char* button : { "员工编号", "姓名", "性别", "所在部门", "岗位名称", "最高学历", "出生日期",
+                 "到岗时间", "部门和岗位", "专业和学校" })
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(name, button))) << screen << QString(button);
 }
 
 // No condition reads a whole table: neither the keys nor a page of rows.
@@ -595,19 +578,21 @@ void TestQueryScreens::plansUseIndexes()
     const QList<QWidget*> boxes = boxesOf(s, button);
     for (int i = 0; i < boxes.size(); ++i)
         fill(boxes.at(i), button.contains("日期") || button.contains("时间") ? "1/1/1980" : "x");
-    click(s, buttonName(s->config(), button));
+    press(s, buttonName(s->config(), button));
     QVERIFY(m_messages->shown.isEmpty());
     QVERIFY(!s->currentQuery().selectsAll());
-    const QStringList statements = viewStatements(s->Adodc1->recordSource());
+    const QStringList statements = viewStatements(s->Adodc1->recordSource(), s->Adodc1->parameters());
     for (int i = 0; i < statements.size(); ++i) {
         QVariantList values = s->Adodc1->parameters();
-        const QList<QVariantList> plan = m_db->rows("EXPLAIN QUERY PLAN " + statements.at(i), values);
+        const QList<QVariantList> plan = m_fixture.db().rows("EXPLAIN QUERY PLAN " + statements.at(i), values);
         QVERIFY(!plan.isEmpty());
         QStringList details;
         for (const QVariantList& step : plan)
             details << step.value(3).toString();
+        // A scan of a table (under its name or an alias), not of a subquery's rows already found.
+        static const QRegularExpression tableScan("^SCAN (?!\\(|CONSTANT ROW)");
         for (const QString& d : details)
-            QVERIFY2(!d.startsWith("SCAN"), qPrintable(statements.at(i) + "\n" + details.join('\n')));
+            QVERIFY2(!tableScan.match(d).hasMatch(), qPrintable(statements.at(i) + "\n" + details.join('\n')));
         QVERIFY2(details.join('\n').contains("USING"), qPrintable(details.join('\n')));
     }
 }
