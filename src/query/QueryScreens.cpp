@@ -1,5 +1,6 @@
 #include "QueryScreens.h"
 
+#include "Form11.h"
 #include "Form6.h"
 #include "Form7.h"
 #include "Form8.h"
@@ -86,7 +87,11 @@ QueryScreenConfig training()
     config.nameButton = QStringLiteral("Command4");
     config.refreshButton = QStringLiteral("Command1");
     config.detailButton = QStringLiteral("Command3");
-    config.showDetail = {}; // not wired yet: the training record form has not landed
+    // The training form sets CurrentEmployeeNo, points both its views and tells its own failures.
+    config.showDetail = [](const QString& employeeNo) {
+        Form11::showOnEmployee(employeeNo);
+        return Status::success();
+    };
     return config;
 }
 

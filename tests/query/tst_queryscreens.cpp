@@ -3,7 +3,9 @@
 // "取消查询" and "刷新数据", the detail screens, and the plans that keep the queries fast.
 #include "BoundView.h"
 #include "ComboBox.h"
+#include "CurrentEmployeeNo.h"
 #include "DataGrid.h"
+#include "Form11.h"
 #include "Form13.h"
 #include "Form4.h"
 #include "Form6.h"
@@ -473,8 +475,6 @@ void TestQueryScreens::detail()
     QFETCH(QString, name);
     QFETCH(QString, number);
     QueryScreen* s = openScreen(screen);
-    if (!s->config().showDetail)
-        QSKIP("this screen's detail screen is not wired yet");
     // The row is chosen in the grid first, as a user does, then the query narrows it.
     const QModelIndex second = s->Adodc1->index(1, s->DataGrid1->viewColumn("姓名"));
     QTest::mouseClick(s->DataGrid1->viewport(), Qt::LeftButton, {}, s->DataGrid1->visualRect(second).center());
@@ -501,8 +501,18 @@ void TestQueryScreens::detail()
         QCOMPARE(form->Text1->text(), number);
         break;
     }
-    case Screen::Form13:
+    case Screen::Form13: {
+        Form11* form = ScreenRegistry::find<Form11>();
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(CurrentEmployeeNo::value(), number);
+        // The employee's training records, whatever the letter case of their number.
+        auto* records = control<BoundView>(form, "Adodc1");
+        QCOMPARE(records->rows(), number == "A1" ? 2 : number.isEmpty() ? 0 : 1);
+        auto* employee = control<BoundView>(form, "Adodc3");
+        QCOMPARE(employee->currentText("员工编号"), number);
+        QCOMPARE(employee->currentText("姓名"), number.isEmpty() ? QString() : name);
         break;
+    }
     }
 }
 
