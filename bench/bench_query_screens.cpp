@@ -165,10 +165,10 @@ int main(int argc, char** argv)
     Bench::warmUp(QStringLiteral("select id from zgjl"));
 
     const auto single = [](const QString& value) { return [value](QueryScreen* s) { s->Text1->setText(value); }; };
-    const auto dates = [](TextBox* QueryScreen::*from, TextBox* QueryScreen::*to) {
-        return [from, to](QueryScreen* s) {
-            (s->*from)->setText(QStringLiteral("1/1/1980"));
-            (s->*to)->setText(QStringLiteral("12/31/1980"));
+    const auto dates = [](TextBox* QueryScreen::*from, TextBox* QueryScreen::*to, int year) {
+        return [from, to, year](QueryScreen* s) {
+            (s->*from)->setText(QStringLiteral("1/1/%1").arg(year));
+            (s->*to)->setText(QStringLiteral("12/31/%1").arg(year));
         };
     };
     const QList<Button> buttons = {
@@ -178,8 +178,8 @@ int main(int argc, char** argv)
         { "查询所在部门", "Command6", single(e.value("所在部门")) },
         { "查询岗位", "Command7", single(e.value("岗位名称")) },
         { "查询学历", "Command8", single(e.value("最高学历")) },
-        { "查询出生日期 1980", "Command12", dates(&QueryScreen::Text3, &QueryScreen::Text6) },
-        { "查询到岗时间 1980", "Command13", dates(&QueryScreen::Text5, &QueryScreen::Text7) },
+        { "查询出生日期 1980", "Command12", dates(&QueryScreen::Text3, &QueryScreen::Text6, 1980) },
+        { "查询到岗时间 2010", "Command13", dates(&QueryScreen::Text5, &QueryScreen::Text7, 2010) },
         { "组合查询部门和岗位", "Command10",
             [&e](QueryScreen* s) {
                 s->DataCombo1->setText(e.value("所在部门"));
