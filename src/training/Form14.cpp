@@ -123,11 +123,12 @@ void Form14::showForDelete()
     list->Command1->setVisible(true);
 }
 
-// The training form stored changes: the grid shows them. A list that cannot be read again
-// keeps what it showed, and says so.
+// The training form stored changes: the grid shows them. What was typed in the list itself is
+// stored first, as a move would; a refused store keeps the typing. A list that cannot be read
+// again keeps what it showed, and says so.
 void Form14::onTrainingFormClosed()
 {
-    if (const Status read = Adodc1->refresh(); !read)
+    if (const Status read = Adodc1->openOn(Adodc1->recordSource(), Adodc1->parameters()); !read)
         Messages::inform(this, QStringLiteral("培训记录未能重新读取，列表仍是原来的内容。%1").arg(read.description()));
 }
 

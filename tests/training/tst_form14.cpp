@@ -36,6 +36,8 @@ private Q_SLOTS:
     void emptyTable();
     void panelFailureIsToldOnceAndListStaysUsable();
     void failedRereadIsToldAndKeepsTheRows();
+    void typingInTheListOutlivesTheTrainingFormClosing_data();
+    void typingInTheListOutlivesTheTrainingFormClosing();
 
 private:
     Form14* list() const { return ScreenRegistry::find<Form14>(); }
@@ -263,6 +265,43 @@ void TestForm14::failedRereadIsToldAndKeepsTheRows()
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(places(), QStringList({ "北京", "无人", "上海" }));
     QVERIFY(list()->isVisible());
+}
+
+void TestForm14::typingInTheListOutlivesTheTrainingFormClosing_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("stored") << false;
+    QTest::newRow("refused") << true;
+}
+
+// A number typed into the list's box and not yet stored is neither dropped nor left unstored when
+// the training form's closing re-reads the list; a refused store keeps it and says why.
+void TestForm14::typingInTheListOutlivesTheTrainingFormClosing()
+{
+    QFETCH(bool, refused);
+    if (refused)
+        m_db->exec("CREATE TRIGGER refuse BEFORE UPDATE ON zgjl WHEN NEW.员工编号 = 'E1' "
+                   "BEGIN SELECT RAISE(ABORT, '员工编号不可用'); END");
+    MessageRecorder rec;
+    Form14::showForModify();
+    chooseRow(1);
+    TextBox* number = control<TextBox>(list(), "Text1");
+    clearByKeys(number);
+    QTest::keyClicks(number, "E1");
+    QTest::mouseClick(button("Command2"), Qt::LeftButton);
+    Form11* form = ScreenRegistry::find<Form11>();
+    QVERIFY(form);
+    form->close();
+    if (refused) {
+        QCOMPARE(number->text(), QString("E1"));
+        QCOMPARE(rec.shown.size(), 1);
+        QVERIFY(rec.lastText().contains("员工编号不可用"));
+        QCOMPARE(m_db->scalar("SELECT 员工编号 FROM zgjl WHERE 培训地点 = '无人'").toString(), QString("X9"));
+    } else {
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(m_db->scalar("SELECT 员工编号 FROM zgjl WHERE 培训地点 = '无人'").toString(), QString("E1"));
+        QCOMPARE(grid()->model()->index(1, grid()->viewColumn("员工编号")).data().toString(), QString("E1"));
+    }
 }
 
 QTEST_MAIN(TestForm14)
