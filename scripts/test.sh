@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test (offscreen, no display needed), then builds the same tests
 # with AddressSanitizer and UndefinedBehaviorSanitizer (clang) into build-asan/ and runs them
-# again there. Any sanitizer report fails. The formatting is checked in between.
+# again there, together with the fuzz targets for a bounded time. Any sanitizer report fails.
+# The formatting is checked in between. FUZZ_SECONDS (default 20) is how long each fuzz target runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,7 +15,8 @@ bash scripts/check-format.sh
 
 # The sanitizer build: only what the tests need (no benchmarks), at -O1.
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-    -DPERSONNEL_SANITIZE=ON -DPERSONNEL_BENCH=OFF >/dev/null
+    -DPERSONNEL_SANITIZE=ON -DPERSONNEL_FUZZ=ON -DPERSONNEL_BENCH=OFF \
+    -DPERSONNEL_FUZZ_SECONDS="${FUZZ_SECONDS:-20}" >/dev/null
 cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
