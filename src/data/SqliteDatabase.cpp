@@ -12,8 +12,14 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <QtEndian>
+
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,7 +51,8 @@ QString createTableStatement(const SourceDef& table)
 {
     QStringList columns;
     for (const ColumnDef& c : table.columns)
-        columns << SqliteDatabase::quoted(c.name) + ' ' + (c.caseSensitive ? QStringLiteral("TEXT") : sqlType(c.type));
+        columns << SqliteDatabase::quoted(c.name) + ' '
+                + (c.caseSensitive ? QStringLiteral("TEXT") : sqlType(c.type));
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(SqliteDatabase::quoted(table.name), columns.join(", "));
 }
 
@@ -134,21 +141,81 @@ QStringList schemaStatements()
     return statements;
 }
 
-Status checkHeader(const QString& path)
+const QString kCreateAdvice
+    = QStringLiteral("请换用正确的 mang.mdb，或用 personnel-admin create 建立新的数据库。");
+
+// Says what is wrong with the file before SQLite opens it: a FIFO would block the open forever,
+// and for the other cases SQLite's own words give no advice.
+Status checkFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray encoded = QFile::encodeName(path);
+    // Non-blocking, so that a FIFO or device put in the file's place cannot hang us.
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return Status::failure(
+                QStringLiteral("找不到数据库文件“%1”。请先用 personnel-admin create 在程序所在的文件夹"
+                               "建立数据库（见 README），或把原有的 mang.mdb 放到那里。")
+                    .arg(path));
+        if (error == EACCES || error == EPERM)
+            return Status::failure(
+                QStringLiteral("没有读取数据库文件“%1”的权限。请让管理员给您的账户读写这个文件的权限。")
+                    .arg(path));
         return Status::failure(
-            QStringLiteral("无法读取数据库文件“%1”：%2。请检查文件的读写权限。").arg(path, file.errorString()));
-    const QByteArray header = file.read(100);
+            QStringLiteral("无法读取数据库文件“%1”（系统错误 %2）。请检查文件和磁盘。").arg(path).arg(error));
+    }
+    struct stat info;
+    QByteArray header(100, '\0');
+    ssize_t got = -1;
+    const bool statted = ::fstat(fd, &info) == 0;
+    if (statted && S_ISREG(info.st_mode))
+        got = ::pread(fd, header.data(), header.size(), 0);
+    ::close(fd);
+    if (!statted)
+        return Status::failure(QStringLiteral("无法读取数据库文件“%1”。请检查文件和磁盘。").arg(path));
+    if (S_ISDIR(info.st_mode))
+        return Status::failure(
+            QStringLiteral("“%1”是一个文件夹，不是数据库文件。请把这个文件夹改名或移走，"
+                           "再把原有的 mang.mdb 放到那里，或用 personnel-admin create 建立新的数据库。")
+                .arg(path));
+    if (!S_ISREG(info.st_mode))
+        return Status::failure(
+            QStringLiteral("“%1”不是普通文件（而是管道、设备或套接字），不能当作数据库打开。"
+                           "请把它移走，再把原有的 mang.mdb 放到那里。")
+                .arg(path));
+    if (got < 0)
+        return Status::failure(QStringLiteral("无法读取数据库文件“%1”。请检查文件和磁盘。").arg(path));
+    header.truncate(got);
+    if (header.isEmpty())
+        return Status::failure(
+            QStringLiteral("数据库文件“%1”是空的（0 字节），不是本程序的数据库文件。"
+                           "请从备份恢复 mang.mdb，或用 personnel-admin create 建立新的数据库。")
+                .arg(path));
     if (header.contains("Standard Jet DB") || header.contains("Standard ACE DB"))
         return Status::failure(QStringLiteral("数据库文件“%1”是旧版 Access（Jet）格式，本程序不能打开。"
                                               "请用 personnel-admin create 建立新的数据库文件。")
                                    .arg(path));
     if (!header.startsWith(QByteArray("SQLite format 3", 16)))
-        return Status::failure(QStringLiteral("文件“%1”不是本程序的数据库文件，或已损坏。"
-                                              "请换用正确的 mang.mdb，或用 personnel-admin create 建立新的数据库。")
-                                   .arg(path));
+        return Status::failure(
+            QStringLiteral("文件“%1”不是本程序的数据库文件，或已损坏。").arg(path) + kCreateAdvice);
+    if (header.size() == 100) {
+        // The header's page count is trustworthy when its version stamp matches the change
+        // counter; a hot journal may legitimately hold what a crash cut off, so SQLite decides then.
+        auto be32 = [&](int at) { return qFromBigEndian<quint32>(header.constData() + at); };
+        const quint32 pageSize = qFromBigEndian<quint16>(header.constData() + 16) == 1
+            ? 65536
+            : qFromBigEndian<quint16>(header.constData() + 16);
+        const qint64 expected = qint64(pageSize) * be32(28);
+        const bool hotJournal = QFileInfo(path + "-journal").size() > 0;
+        if (be32(92) == be32(24) && expected > 0 && info.st_size < expected && !hotJournal)
+            return Status::failure(QStringLiteral(
+                "数据库文件“%1”不完整（只有 %2 字节，应有 %3 字节），可能是复制或保存时中断了。"
+                "请不要在这个文件上继续工作，从备份恢复 mang.mdb。")
+                                       .arg(path)
+                                       .arg(info.st_size)
+                                       .arg(expected));
+    }
     return Status::success();
 }
 
@@ -156,8 +223,8 @@ Status checkTables(const QString& path, QSqlDatabase& db)
 {
     QSqlQuery query(db);
     if (!query.exec("SELECT name FROM sqlite_master WHERE type = 'table'"))
-        return Status::failure(
-            QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, SqliteDatabase::describe(query.lastError())));
+        return Status::failure(QStringLiteral("无法读取数据库文件“%1”：%2")
+                                   .arg(path, SqliteDatabase::describe(query.lastError())));
     QStringList present;
     while (query.next())
         present << query.value(0).toString().toLower();
@@ -166,10 +233,42 @@ Status checkTables(const QString& path, QSqlDatabase& db)
         if (!present.contains(table))
             missing << table;
     if (!missing.isEmpty())
-        return Status::failure(QStringLiteral("数据库文件“%1”中缺少本程序的表：%2。"
-                                              "请换用正确的 mang.mdb，或用 personnel-admin create 建立新的数据库。")
-                                   .arg(path, missing.join("、")));
+        return Status::failure(
+            QStringLiteral("数据库文件“%1”中缺少本程序的表：%2。").arg(path, missing.join("、"))
+            + kCreateAdvice);
+
+    // A table of ours without one of its columns would fail later in words nobody can act on.
+    QSqlQuery columns(db);
+    columns.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    for (const QString& table : Schema::requiredTables()) {
+        columns.addBindValue(table);
+        if (!columns.exec())
+            return Status::failure(QStringLiteral("无法读取数据库文件“%1”：%2")
+                                       .arg(path, SqliteDatabase::describe(columns.lastError())));
+        QStringList have;
+        while (columns.next())
+            have << columns.value(0).toString().toLower();
+        QStringList lacking;
+        for (const ColumnDef& column : Schema::source(table)->columns)
+            if (!have.contains(column.name.toLower()))
+                lacking << column.name;
+        if (!lacking.isEmpty())
+            return Status::failure(
+                QStringLiteral("数据库文件“%1”的表 %2 缺少列：%3。这个文件不是本程序的数据库，"
+                               "或已被别的程序改动。")
+                    .arg(path, table, lacking.join("、"))
+                + kCreateAdvice);
+    }
     return Status::success();
+}
+
+// The result code whose text SQLite gave: a failed commit reaches us with the text only.
+int codeOfMessage(const QString& text)
+{
+    for (int code = 1; code <= SQLITE_WARNING; ++code)
+        if (text == QLatin1String(sqlite3_errstr(code)))
+            return code;
+    return 0;
 }
 
 QSqlDatabase addConnection(const QString& path, bool create)
@@ -197,30 +296,45 @@ namespace SqliteDatabase {
 QString describe(const QSqlError& error)
 {
     const QString native = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    bool numeric = false;
+    int code = error.nativeErrorCode().toInt(&numeric);
+    if (!numeric || code == 0)
+        code = codeOfMessage(native);
     QString meaning;
-    switch (error.nativeErrorCode().toInt() & 0xFF) {
-    case 5: // SQLITE_BUSY
-    case 6: // SQLITE_LOCKED
-        meaning = QStringLiteral("数据库正被另一个程序使用，请稍后再试");
+    switch (code) {
+    case SQLITE_READONLY_DIRECTORY:
+        meaning
+            = QStringLiteral("数据库所在的文件夹是只读的，不能写入。请让管理员给您的账户写这个文件夹的权限");
         break;
-    case 8: // SQLITE_READONLY
-        meaning = QStringLiteral("数据库文件是只读的，不能写入");
-        break;
-    case 10: // SQLITE_IOERR
-        meaning = QStringLiteral("读写数据库文件时出错");
-        break;
-    case 11: // SQLITE_CORRUPT
-    case 26: // SQLITE_NOTADB
-        meaning = QStringLiteral("数据库文件已损坏");
-        break;
-    case 13: // SQLITE_FULL
-        meaning = QStringLiteral("磁盘已满");
-        break;
-    case 14: // SQLITE_CANTOPEN
-        meaning = QStringLiteral("无法打开数据库文件");
+    case SQLITE_READONLY_DBMOVED:
+        meaning = QStringLiteral("数据库文件在程序打开它之后被移走或删除了，不能再写入。请关闭程序，把 "
+                                 "mang.mdb 放回原处后重新启动");
         break;
     default:
-        return native;
+        switch (code & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            meaning = QStringLiteral("数据库正被另一个程序使用，请稍后再试");
+            break;
+        case SQLITE_READONLY:
+            meaning = QStringLiteral("数据库文件是只读的，不能写入。请让管理员给您的账户写这个文件的权限");
+            break;
+        case SQLITE_IOERR:
+            meaning = QStringLiteral("读写数据库文件时出错，请检查磁盘");
+            break;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            meaning = QStringLiteral("数据库文件已损坏，请从备份恢复");
+            break;
+        case SQLITE_FULL:
+            meaning = QStringLiteral("磁盘已满，请删除不需要的文件，腾出空间后再试");
+            break;
+        case SQLITE_CANTOPEN:
+            meaning = QStringLiteral("无法打开数据库文件，请检查文件和它所在文件夹的读写权限");
+            break;
+        default:
+            return native;
+        }
     }
     return QStringLiteral("%1（%2）").arg(meaning, native);
 }
@@ -231,18 +345,19 @@ QString quoted(const QString& name) { return '[' + name + ']'; }
 
 Result<QSqlDatabase> open(const QString& path)
 {
-    if (!QFileInfo::exists(path))
-        return Status::failure(QStringLiteral("找不到数据库文件“%1”。请先用 personnel-admin create 在程序所在的文件夹"
-                                              "建立数据库（见 README），或把原有的 mang.mdb 放到那里。")
-                                   .arg(path));
-    if (Status header = checkHeader(path); !header)
-        return header;
+    if (Status file = checkFile(path); !file)
+        return file;
     QSqlDatabase db = addConnection(path, false);
     if (!db.open()) {
         const QString error = SqliteDatabase::describe(db.lastError());
         dropConnection(db);
         return Status::failure(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, error));
     }
+    // Extended result codes tell a read-only folder and a moved file from a read-only file.
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        if (sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData()))
+            sqlite3_extended_result_codes(raw, 1);
     if (Status tables = checkTables(path, db); !tables) {
         dropConnection(db);
         return tables;
@@ -254,7 +369,8 @@ Status create(const QString& path)
 {
     const QFileInfo target(path);
     if (target.exists())
-        return Status::failure(QStringLiteral("文件“%1”已经存在，不会覆盖它。").arg(target.absoluteFilePath()));
+        return Status::failure(
+            QStringLiteral("文件“%1”已经存在，不会覆盖它。").arg(target.absoluteFilePath()));
     QTemporaryFile temporary(target.absoluteFilePath() + ".XXXXXX");
     if (!temporary.open())
         return Status::failure(
