@@ -18,9 +18,31 @@
 
 #include <optional>
 
+#include <csignal>
+
 namespace Admin {
 
 namespace {
+
+// Blocks the signals that end a run from a terminal for its lifetime; one that arrived is
+// delivered when it ends.
+class SignalsDeferred {
+public:
+    SignalsDeferred()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : { SIGINT, SIGTERM, SIGHUP, SIGQUIT })
+            sigaddset(&set, s);
+        sigprocmask(SIG_BLOCK, &set, &m_previous);
+    }
+    ~SignalsDeferred() { sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
+    SignalsDeferred(const SignalsDeferred&) = delete;
+    SignalsDeferred& operator=(const SignalsDeferred&) = delete;
+
+private:
+    sigset_t m_previous;
+};
 
 struct Account {
     qint64 rowid;
@@ -90,20 +112,20 @@ std::optional<QString> askNewRecord(Console& console, const QString& name, int* 
     return record;
 }
 
-// Every account whose name equals name, letter case ignored (beyond what the database's own
-// comparison folds, so that no two accounts differ only in case).
+// Every account whose name the login would take for name: the database's own comparison
+// (ASCII letter case ignored, as the column's collation has it), so the tool and the login agree.
 Result<QList<Account>> findAccounts(QSqlDatabase& db, const QString& name)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT rowid, \"user\" FROM [user]")))
+    if (!query.prepare(QStringLiteral("SELECT rowid, \"user\" FROM [user] WHERE \"user\" = ? ORDER BY rowid")))
+        return Status::failure(SqliteDatabase::describe(query.lastError()));
+    query.addBindValue(name);
+    if (!query.exec())
         return Status::failure(SqliteDatabase::describe(query.lastError()));
     QList<Account> found;
-    while (query.next()) {
-        const QString stored = query.value(1).toString();
-        if (stored.compare(name, Qt::CaseInsensitive) == 0)
-            found.append({ query.value(0).toLongLong(), stored });
-    }
+    while (query.next())
+        found.append({ query.value(0).toLongLong(), query.value(1).toString() });
     return found;
 }
 
@@ -164,21 +186,22 @@ int createDatabase(const QString& folder, const QString& user, bool hasUser, Con
     if (!record)
         return exitCode;
 
-    if (Status created = Schema::createDatabase(path); !created) {
-        console.error(created.description());
-        return ExitData;
-    }
-    // From here on the file is ours: without its account it is removed again.
-    Status stored = Status::success();
+    // The file appears under its name only with its account in it, and an interruption by a
+    // signal waits until the creation is done or undone, so no temporary file is left behind.
+    const auto addFirstAccount = [&](QSqlDatabase& db) {
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO [user] (\"user\", pass) VALUES (?, ?)"));
+        insert.addBindValue(name);
+        insert.addBindValue(*record);
+        return insert.exec() ? Status::success() : Status::failure(SqliteDatabase::describe(insert.lastError()));
+    };
+    Status created = Status::success();
     {
-        Connection connection;
-        stored = connection.openFile(path);
-        if (stored)
-            stored = insertAccount(connection.database(), name, *record, false);
+        const SignalsDeferred deferred;
+        created = Schema::createDatabase(path, addFirstAccount);
     }
-    if (!stored) {
-        QFile::remove(path);
-        console.error(QStringLiteral("无法在新数据库中建立账户，已删除“%1”：%2").arg(path, stored.description()));
+    if (!created) {
+        console.error(created.description());
         return ExitData;
     }
     console.info(QStringLiteral("已建立数据库“%1”和账户“%2”。").arg(path, name));

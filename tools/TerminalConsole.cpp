@@ -1,5 +1,7 @@
 #include "TerminalConsole.h"
 
+#include <QStringDecoder>
+
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -65,8 +67,18 @@ std::optional<QString> nextLine()
         return std::nullopt;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    QString text = QString::fromUtf8(line);
+    // Bytes that are not UTF-8 would silently become U+FFFD, and then another password would
+    // open the account: refused instead.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(QByteArrayView(line.data(), qsizetype(line.size())));
+    const bool valid = !utf8.hasError();
     std::fill(line.begin(), line.end(), '\0'); // it may have been a password
+    if (!valid) {
+        text.fill(QChar(0));
+        writeTo(
+            stderr, QStringLiteral("输入的不是有效的 UTF-8 文本，没有采用。请把终端或脚本的编码设为 UTF-8 后重试。\n"));
+        return std::nullopt;
+    }
     return text;
 }
 

@@ -9,22 +9,26 @@
 
 namespace {
 
-// Best effort: a database that cannot be written still lets the user in with the old record.
-void replaceRecord(QSqlDatabase& db, qint64 rowid, const QString& password)
+// Best effort: a database that cannot be written still lets the user in with the old record,
+// and the failure says why.
+Status replaceRecord(QSqlDatabase& db, qint64 rowid, const QString& password)
 {
     const QString record = PasswordRecord::hash(password);
     if (record.isEmpty())
-        return;
+        return Status::failure(QStringLiteral("无法计算密码的散列值（内存不足？）"));
     QSqlQuery update(db);
     update.prepare(QStringLiteral("UPDATE [user] SET pass = ? WHERE rowid = ?"));
     update.addBindValue(record);
     update.addBindValue(rowid);
-    update.exec();
+    if (!update.exec())
+        return Status::failure(SqliteDatabase::describe(update.lastError()));
+    return Status::success();
 }
 
 } // namespace
 
-Result<LoginResult> checkLogin(const QString& connectionString, const QString& name, const QString& password)
+Result<LoginResult> checkLogin(
+    const QString& connectionString, const QString& name, const QString& password, QString* recordKept)
 {
     Connection connection;
     if (Status opened = connection.openFor(connectionString); !opened)
@@ -43,7 +47,10 @@ Result<LoginResult> checkLogin(const QString& connectionString, const QString& n
     query.finish();
     if (!PasswordRecord::matches(record, password))
         return LoginResult::WrongPassword;
-    if (PasswordRecord::needsRehash(record))
-        replaceRecord(connection.database(), rowid, password);
+    if (PasswordRecord::needsRehash(record)) {
+        const Status replaced = replaceRecord(connection.database(), rowid, password);
+        if (!replaced && recordKept && !PasswordRecord::isHash(record.toString()))
+            *recordKept = replaced.description();
+    }
     return LoginResult::Accepted;
 }

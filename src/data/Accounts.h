@@ -8,5 +8,7 @@ enum class LoginResult { NoSuchUser, WrongPassword, Accepted };
 
 // Looks the name up (letter case ignored; the first row read decides) and checks the password.
 // An accepted login against a plain-text or outdated record stores a fresh hash in its place.
-// A failure means the database could not be read.
-Result<LoginResult> checkLogin(const QString& connectionString, const QString& name, const QString& password);
+// A failure means the database could not be read. When a plain-text record could not be
+// replaced (a read-only file or folder, a full disk), *recordKept says why, for the user.
+Result<LoginResult> checkLogin(
+    const QString& connectionString, const QString& name, const QString& password, QString* recordKept = nullptr);

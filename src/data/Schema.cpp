@@ -142,6 +142,9 @@ const QStringList& wageGridColumns()
 
 QStringList requiredTables() { return { "mang", "zgjl", "gz", "dep", "func", "user", "query" }; }
 
-Status createDatabase(const QString& path) { return SqliteDatabase::create(path); }
+Status createDatabase(const QString& path, const std::function<Status(QSqlDatabase&)>& fill)
+{
+    return SqliteDatabase::create(path, fill);
+}
 
 } // namespace Schema

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QSqlDatabase;
+
 enum class ColumnType {
     Text, // also long text
     Number, // an amount in yuan
@@ -45,7 +49,8 @@ const QStringList& wageGridColumns();
 // Tables that a database file of ours must hold.
 QStringList requiredTables();
 
-// Creates a new database file with every table, stored query and index; never over an existing file.
-Status createDatabase(const QString& path);
+// Creates a new database file with every table, stored query and index, and what fill writes in
+// the same transaction (the first account); never over an existing file.
+Status createDatabase(const QString& path, const std::function<Status(QSqlDatabase&)>& fill = {});
 
 } // namespace Schema

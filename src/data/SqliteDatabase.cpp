@@ -51,8 +51,7 @@ QString createTableStatement(const SourceDef& table)
 {
     QStringList columns;
     for (const ColumnDef& c : table.columns)
-        columns << SqliteDatabase::quoted(c.name) + ' '
-                + (c.caseSensitive ? QStringLiteral("TEXT") : sqlType(c.type));
+        columns << SqliteDatabase::quoted(c.name) + ' ' + (c.caseSensitive ? QStringLiteral("TEXT") : sqlType(c.type));
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(SqliteDatabase::quoted(table.name), columns.join(", "));
 }
 
@@ -141,8 +140,7 @@ QStringList schemaStatements()
     return statements;
 }
 
-const QString kCreateAdvice
-    = QStringLiteral("请换用正确的 mang.mdb，或用 personnel-admin create 建立新的数据库。");
+const QString kCreateAdvice = QStringLiteral("请换用正确的 mang.mdb，或用 personnel-admin create 建立新的数据库。");
 
 // Says what is wrong with the file before SQLite opens it: a FIFO would block the open forever,
 // and for the other cases SQLite's own words give no advice.
@@ -160,8 +158,7 @@ Status checkFile(const QString& path)
                     .arg(path));
         if (error == EACCES || error == EPERM)
             return Status::failure(
-                QStringLiteral("没有读取数据库文件“%1”的权限。请让管理员给您的账户读写这个文件的权限。")
-                    .arg(path));
+                QStringLiteral("没有读取数据库文件“%1”的权限。请让管理员给您的账户读写这个文件的权限。").arg(path));
         return Status::failure(
             QStringLiteral("无法读取数据库文件“%1”（系统错误 %2）。请检查文件和磁盘。").arg(path).arg(error));
     }
@@ -180,25 +177,22 @@ Status checkFile(const QString& path)
                            "再把原有的 mang.mdb 放到那里，或用 personnel-admin create 建立新的数据库。")
                 .arg(path));
     if (!S_ISREG(info.st_mode))
-        return Status::failure(
-            QStringLiteral("“%1”不是普通文件（而是管道、设备或套接字），不能当作数据库打开。"
-                           "请把它移走，再把原有的 mang.mdb 放到那里。")
-                .arg(path));
+        return Status::failure(QStringLiteral("“%1”不是普通文件（而是管道、设备或套接字），不能当作数据库打开。"
+                                              "请把它移走，再把原有的 mang.mdb 放到那里。")
+                                   .arg(path));
     if (got < 0)
         return Status::failure(QStringLiteral("无法读取数据库文件“%1”。请检查文件和磁盘。").arg(path));
     header.truncate(got);
     if (header.isEmpty())
-        return Status::failure(
-            QStringLiteral("数据库文件“%1”是空的（0 字节），不是本程序的数据库文件。"
-                           "请从备份恢复 mang.mdb，或用 personnel-admin create 建立新的数据库。")
-                .arg(path));
+        return Status::failure(QStringLiteral("数据库文件“%1”是空的（0 字节），不是本程序的数据库文件。"
+                                              "请从备份恢复 mang.mdb，或用 personnel-admin create 建立新的数据库。")
+                                   .arg(path));
     if (header.contains("Standard Jet DB") || header.contains("Standard ACE DB"))
         return Status::failure(QStringLiteral("数据库文件“%1”是旧版 Access（Jet）格式，本程序不能打开。"
                                               "请用 personnel-admin create 建立新的数据库文件。")
                                    .arg(path));
     if (!header.startsWith(QByteArray("SQLite format 3", 16)))
-        return Status::failure(
-            QStringLiteral("文件“%1”不是本程序的数据库文件，或已损坏。").arg(path) + kCreateAdvice);
+        return Status::failure(QStringLiteral("文件“%1”不是本程序的数据库文件，或已损坏。").arg(path) + kCreateAdvice);
     if (header.size() == 100) {
         // The header's page count is trustworthy when its version stamp matches the change
         // counter; a hot journal may legitimately hold what a crash cut off, so SQLite decides then.
@@ -209,12 +203,12 @@ Status checkFile(const QString& path)
         const qint64 expected = qint64(pageSize) * be32(28);
         const bool hotJournal = QFileInfo(path + "-journal").size() > 0;
         if (be32(92) == be32(24) && expected > 0 && info.st_size < expected && !hotJournal)
-            return Status::failure(QStringLiteral(
-                "数据库文件“%1”不完整（只有 %2 字节，应有 %3 字节），可能是复制或保存时中断了。"
-                "请不要在这个文件上继续工作，从备份恢复 mang.mdb。")
-                                       .arg(path)
-                                       .arg(info.st_size)
-                                       .arg(expected));
+            return Status::failure(
+                QStringLiteral("数据库文件“%1”不完整（只有 %2 字节，应有 %3 字节），可能是复制或保存时中断了。"
+                               "请不要在这个文件上继续工作，从备份恢复 mang.mdb。")
+                    .arg(path)
+                    .arg(info.st_size)
+                    .arg(expected));
     }
     return Status::success();
 }
@@ -223,8 +217,8 @@ Status checkTables(const QString& path, QSqlDatabase& db)
 {
     QSqlQuery query(db);
     if (!query.exec("SELECT name FROM sqlite_master WHERE type = 'table'"))
-        return Status::failure(QStringLiteral("无法读取数据库文件“%1”：%2")
-                                   .arg(path, SqliteDatabase::describe(query.lastError())));
+        return Status::failure(
+            QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, SqliteDatabase::describe(query.lastError())));
     QStringList present;
     while (query.next())
         present << query.value(0).toString().toLower();
@@ -234,8 +228,7 @@ Status checkTables(const QString& path, QSqlDatabase& db)
             missing << table;
     if (!missing.isEmpty())
         return Status::failure(
-            QStringLiteral("数据库文件“%1”中缺少本程序的表：%2。").arg(path, missing.join("、"))
-            + kCreateAdvice);
+            QStringLiteral("数据库文件“%1”中缺少本程序的表：%2。").arg(path, missing.join("、")) + kCreateAdvice);
 
     // A table of ours without one of its columns would fail later in words nobody can act on.
     QSqlQuery columns(db);
@@ -243,8 +236,8 @@ Status checkTables(const QString& path, QSqlDatabase& db)
     for (const QString& table : Schema::requiredTables()) {
         columns.addBindValue(table);
         if (!columns.exec())
-            return Status::failure(QStringLiteral("无法读取数据库文件“%1”：%2")
-                                       .arg(path, SqliteDatabase::describe(columns.lastError())));
+            return Status::failure(
+                QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, SqliteDatabase::describe(columns.lastError())));
         QStringList have;
         while (columns.next())
             have << columns.value(0).toString().toLower();
@@ -253,10 +246,9 @@ Status checkTables(const QString& path, QSqlDatabase& db)
             if (!have.contains(column.name.toLower()))
                 lacking << column.name;
         if (!lacking.isEmpty())
-            return Status::failure(
-                QStringLiteral("数据库文件“%1”的表 %2 缺少列：%3。这个文件不是本程序的数据库，"
-                               "或已被别的程序改动。")
-                    .arg(path, table, lacking.join("、"))
+            return Status::failure(QStringLiteral("数据库文件“%1”的表 %2 缺少列：%3。这个文件不是本程序的数据库，"
+                                                  "或已被别的程序改动。")
+                                       .arg(path, table, lacking.join("、"))
                 + kCreateAdvice);
     }
     return Status::success();
@@ -303,8 +295,7 @@ QString describe(const QSqlError& error)
     QString meaning;
     switch (code) {
     case SQLITE_READONLY_DIRECTORY:
-        meaning
-            = QStringLiteral("数据库所在的文件夹是只读的，不能写入。请让管理员给您的账户写这个文件夹的权限");
+        meaning = QStringLiteral("数据库所在的文件夹是只读的，不能写入。请让管理员给您的账户写这个文件夹的权限");
         break;
     case SQLITE_READONLY_DBMOVED:
         meaning = QStringLiteral("数据库文件在程序打开它之后被移走或删除了，不能再写入。请关闭程序，把 "
@@ -365,12 +356,11 @@ Result<QSqlDatabase> open(const QString& path)
     return db;
 }
 
-Status create(const QString& path)
+Status create(const QString& path, const std::function<Status(QSqlDatabase&)>& fill)
 {
     const QFileInfo target(path);
     if (target.exists())
-        return Status::failure(
-            QStringLiteral("文件“%1”已经存在，不会覆盖它。").arg(target.absoluteFilePath()));
+        return Status::failure(QStringLiteral("文件“%1”已经存在，不会覆盖它。").arg(target.absoluteFilePath()));
     QTemporaryFile temporary(target.absoluteFilePath() + ".XXXXXX");
     if (!temporary.open())
         return Status::failure(
@@ -393,6 +383,8 @@ Status create(const QString& path)
                     status = Status::failure(describe(query.lastError()) + " — " + statement);
             }
             query.finish();
+            if (status && fill)
+                status = fill(db);
             if (status)
                 status = transaction.commit();
         }
@@ -404,10 +396,8 @@ Status create(const QString& path)
         return Status::failure(
             QStringLiteral("文件“%1”已经存在，或无法写入，不会覆盖它。").arg(target.absoluteFilePath()));
     temporary.setAutoRemove(false);
-    // A temporary file is private to its owner; the database gets the usual mode for new files.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(QFile::encodeName(target.absoluteFilePath()).constData(), 0666 & ~mask);
+    // QTemporaryFile already made it private to its owner: it holds ID numbers, addresses and
+    // password hashes. Sharing it is a deliberate step (see README).
     return Status::success();
 }
 

@@ -7,14 +7,17 @@
 #include <QSqlError>
 #include <QString>
 
+#include <functional>
+
 namespace SqliteDatabase {
 
 // Opens an existing database file of ours on a new connection with a unique name.
 // Nothing is created or changed when the file is missing or foreign.
 Result<QSqlDatabase> open(const QString& path);
 
-// Creates the file at path with the whole schema, atomically: the file appears complete or not at all.
-Status create(const QString& path);
+// Creates the file at path with the whole schema and what fill writes in the same transaction,
+// atomically: the file appears complete, filled and readable by its owner only, or not at all.
+Status create(const QString& path, const std::function<Status(QSqlDatabase&)>& fill = {});
 
 // The user's words for a database error: the common conditions in Chinese, with SQLite's own
 // text after them for whoever has to look further.

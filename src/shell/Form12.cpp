@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 const QString kLoginTitle = QStringLiteral("登陆信息");
 }
@@ -49,6 +51,9 @@ Form12::Form12(QWidget* parent)
     Text1 = new TextBox("Text1", Frame1);
     Text2 = new TextBox("Text2", Frame1);
     Text2->setPasswordMask();
+    // Neither box limits the number of characters (QLineEdit stops at 32767 by default).
+    Text1->setMaxLength(std::numeric_limits<int>::max());
+    Text2->setMaxLength(std::numeric_limits<int>::max());
     Label1 = new QLabel(QStringLiteral("用户名："), Frame1);
     Label2 = new QLabel(QStringLiteral("密　码："), Frame1);
     for (auto [label, box] : { std::pair { Label1, Text1 }, std::pair { Label2, Text2 } }) {
@@ -99,7 +104,9 @@ void Form12::onFormDblClick() { Messages::inform(this, QStringLiteral("hello"));
 
 void Form12::onCommand1Clicked()
 {
-    const Result<LoginResult> checked = checkLogin(ConnectionStrings::kDirect, Text1->text(), Text2->text());
+    QString recordKept;
+    const Result<LoginResult> checked
+        = checkLogin(ConnectionStrings::kDirect, Text1->text(), Text2->text(), &recordKept);
     if (!checked) {
         Messages::inform(this, checked.description());
         Program::end(1);
@@ -115,6 +122,12 @@ void Form12::onCommand1Clicked()
     case LoginResult::Accepted:
         break;
     }
+    if (!recordKept.isEmpty())
+        Messages::inform(this,
+            QStringLiteral("这个账户的密码仍以明文保存在数据库中：登录时无法把它改存为安全的散列值（%1）。"
+                           "请让管理员修正后再登录一次，或用 personnel-admin passwd 重设密码。")
+                .arg(recordKept),
+            kLoginTitle);
     FrmMain::showMainWindow();
     close();
 }

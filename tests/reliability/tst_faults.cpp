@@ -96,6 +96,8 @@ private Q_SLOTS:
     void login();
     void store_data();
     void store();
+    void plainRecordThatCannotBeReplaced_data();
+    void plainRecordThatCannotBeReplaced();
     void commitFailuresAreDescribed_data();
     void commitFailuresAreDescribed();
 
@@ -308,6 +310,40 @@ void TestFaults::store()
     ::chmod(QFile::encodeName(db.path()).constData(), 0600);
     if (fault == Fault::ReadOnlyFile || fault == Fault::FullDisk || fault == Fault::ReadOnlyFolder)
         QCOMPARE(db.scalar("SELECT count(*) FROM mang WHERE [员工编号] = 'N1'").toInt(), 0);
+}
+
+// The clerk gets in with the old plain-text record, and is told once why it is still plain.
+void TestFaults::plainRecordThatCannotBeReplaced_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("read-only file") << Fault::ReadOnlyFile << "写这个文件的权限";
+    QTest::newRow("read-only folder") << Fault::ReadOnlyFolder << "写这个文件夹的权限";
+    QTest::newRow("full disk") << Fault::FullDisk << "磁盘已满";
+}
+
+void TestFaults::plainRecordThatCannotBeReplaced()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, why);
+    TestDatabase db;
+    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'pw')"));
+    inflict(fault, db);
+    MessageRecorder messages;
+    auto* login = new Form12;
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    login->Text1->setText("clerk");
+    login->Text2->setText("pw");
+    QTest::mouseClick(login->Command1, Qt::LeftButton);
+    FaultyDisk::setFull(FaultyDisk::Full::No);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY2(messages.lastText().contains("明文") && messages.lastText().contains(why),
+        qPrintable(messages.lastText()));
+    QVERIFY(!messages.lastText().contains("pw"));
+    QVERIFY(ScreenRegistry::find<FrmMain>());
+    QCOMPARE(m_ended, -1);
+    QCOMPARE(db.scalar("SELECT pass FROM [user]").toString(), QString("pw"));
+    ::chmod(QFile::encodeName(db.folder()).constData(), 0700);
 }
 
 // A failure that surfaces only at COMMIT reads like the same failure of a statement.

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void doubleClickOnBackgroundSaysHello();
     void layoutAndAccessibleNames();
     void passwordShowsAsStars();
+    void boxesTakeAnyLength();
 
 private:
     int m_ended = -1;
@@ -248,6 +249,26 @@ void TestLogin::layoutAndAccessibleNames()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(login.Text1));
     QTest::keyClick(login.Text1, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(login.Text2));
+}
+
+void TestLogin::boxesTakeAnyLength()
+{
+    TestDatabase db;
+    const QString longName(100000, 'n');
+    const QString longPassword = QString(70000, QChar(0x5BC6)) + "x";
+    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES (?, ?)", { longName, longPassword }));
+    MessageRecorder messages;
+    auto* login = new Form12;
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    login->show();
+    login->Text1->insert(longName);
+    login->Text2->setFocus();
+    login->Text2->insert(longPassword);
+    QCOMPARE(login->Text1->text().size(), longName.size());
+    QCOMPARE(login->Text2->text().size(), longPassword.size());
+    QTest::mouseClick(login->Command1, Qt::LeftButton);
+    QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.lastText()));
+    QVERIFY(ScreenRegistry::find<FrmMain>());
 }
 
 QTEST_MAIN(TestLogin)

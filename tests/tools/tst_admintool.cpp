@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/stat.h>
+
 namespace {
 
 // Answers the tool's questions from a list, as a person at a terminal or a script would.
@@ -96,7 +99,28 @@ private Q_SLOTS:
     void backupAndRestore();
     void fullDiskLeavesBackupAndDatabase();
     void realBinary();
+    void refusesPasswordThatIsNotUtf8_data();
+    void refusesPasswordThatIsNotUtf8();
+    void interruptedCreateLeavesNothingHalfMade();
 };
+
+namespace {
+
+int runTool(const QStringList& arguments, const QByteArray& input, QByteArray* out)
+{
+    QProcess process;
+    process.start(ADMIN_TOOL_PATH, arguments);
+    if (!process.waitForStarted())
+        return -1;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        return -1;
+    *out = process.readAllStandardOutput() + process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace
 
 void TestAdminTool::parseArguments_data()
 {
@@ -295,8 +319,9 @@ void TestAdminTool::accounts_data()
         "o'neil" } << QStringList { "Ku7#n" } << false << 0 << with({ { "O'Neil", "Ku7#n" }, { "O'NEIL", "Ku7#n" } });
     QTest::newRow("passwd typed twice") << QStringList { "passwd", "OTHER" } << QStringList { "Ku7#n", "Ku7#n" } << true
                                         << 0 << with({ { "other", "Ku7#n" } });
-    QTest::newRow("passwd non-ASCII case") << QStringList { "passwd", "MÜLLER" } << QStringList { "Ku7#n" } << false
-                                           << 0 << with({ { "Müller", "Ku7#n" } });
+    // The login's comparison folds ASCII letter case only; the tool names the same accounts.
+    QTest::newRow("passwd non-ASCII case is another name")
+        << QStringList { "passwd", "MÜLLER" } << QStringList { "Ku7#n" } << false << 2 << unchanged;
     QTest::newRow("passwd typed differently")
         << QStringList { "passwd", "other" } << QStringList { "Ku7#n", "Ku7#m" } << true << 1 << unchanged;
     QTest::newRow("passwd unknown name") << QStringList { "passwd", "nobody" } << QStringList { "Ku7#n" } << false << 2
@@ -309,8 +334,8 @@ void TestAdminTool::accounts_data()
                                           << 0 << with({}, { { "a\"b'c", "Ku7#n" } });
     QTest::newRow("add-user existing in other case")
         << QStringList { "add-user", "OTHER" } << QStringList { "Ku7#n" } << false << 2 << unchanged;
-    QTest::newRow("add-user existing, non-ASCII case")
-        << QStringList { "add-user", "MÜLLER" } << QStringList { "Ku7#n" } << false << 2 << unchanged;
+    QTest::newRow("add-user non-ASCII case is another name") << QStringList { "add-user",
+        "MÜLLER" } << QStringList { "Ku7#n" } << false << 0 << with({}, { { "MÜLLER", "Ku7#n" } });
     QTest::newRow("add-user on a missing file") << QStringList { "add-user", "--db", "missing.mdb", "bob" }
                                                 << QStringList { "Ku7#n" } << false << 2 << unchanged;
 }
@@ -347,23 +372,14 @@ void TestAdminTool::realBinary()
     const QString path = QDir(dir.path()).filePath("mang.mdb");
     const QByteArray password = "Ku7-终端-pw";
 
-    auto runTool = [&](const QStringList& arguments, const QByteArray& input, QByteArray* out) {
-        QProcess process;
-        process.start(ADMIN_TOOL_PATH, arguments);
-        if (!process.waitForStarted())
-            return -1;
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000))
-            return -1;
-        *out = process.readAllStandardOutput() + process.readAllStandardError();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    };
-
     QByteArray output;
     QCOMPARE(runTool({ "create", "--user", "admin", dir.path() }, password + "\n", &output), 0);
     QVERIFY(!output.contains(password));
     verifyAccounts(path, { { "admin", QString::fromUtf8(password) } });
+    // ID numbers, addresses and password hashes: for the owner only
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
     const QByteArray created = fileBytes(path);
 
     QCOMPARE(runTool({ "create", "--user", "admin", dir.path() }, password + "\n", &output), 2);
@@ -440,6 +456,68 @@ void TestAdminTool::fullDiskLeavesBackupAndDatabase()
     QCOMPARE(limited({ "restore", "--db", db.path(), backup }), 2);
     QCOMPARE(fileBytes(db.path()), current);
     QCOMPARE(db.scalar("SELECT group_concat(员工编号) FROM mang").toString(), QString("NEW"));
+}
+
+void TestAdminTool::refusesPasswordThatIsNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("Latin-1 byte") << QByteArray("pass\xe9word\n");
+    QTest::newRow("GBK bytes") << QByteArray("\xd5\xc5\xc8\xfd\n");
+    QTest::newRow("cut sequence") << QByteArray("pw\xe4\xb8\n");
+}
+
+// Today's U+FFFD would let another password with the same shape open the account.
+void TestAdminTool::refusesPasswordThatIsNotUtf8()
+{
+    QFETCH(QByteArray, input);
+    QTemporaryDir dir;
+    QByteArray output;
+    QCOMPARE(runTool({ "create", "--user", "admin", dir.path() }, input, &output), 1);
+    QVERIFY2(output.contains("UTF-8"), output.constData());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    TestDatabase db;
+    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'old')"));
+    QCOMPARE(runTool({ "passwd", "--db", db.path(), "clerk" }, input, &output), 1);
+    QCOMPARE(db.scalar("SELECT pass FROM [user]").toString(), QString("old"));
+}
+
+// A create stopped by a signal at any moment leaves no file, or the whole database with its
+// account; never a database nobody can log into, never a temporary file.
+void TestAdminTool::interruptedCreateLeavesNothingHalfMade()
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("mang.mdb");
+    // The file is made in the last few tens of milliseconds of a run: the signals land there.
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray output;
+    QCOMPARE(runTool({ "create", "--user", "admin", dir.path() }, "Ku7-pw\n", &output), 0);
+    const int runTime = int(timer.elapsed());
+    int whole = 0, none = 0;
+    for (int round = 0; round < 24; ++round) {
+        QFile::remove(path);
+        QProcess process;
+        process.start(ADMIN_TOOL_PATH, { "create", "--user", "admin", dir.path() });
+        QVERIFY(process.waitForStarted());
+        process.write("Ku7-pw\n");
+        process.closeWriteChannel();
+        QVERIFY(process.waitForBytesWritten(5000) || process.bytesToWrite() == 0);
+        QTest::qSleep(std::max(0, runTime - 40 + round * 2));
+        ::kill(pid_t(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(QDir(dir.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                     .filter(QRegularExpression("^(?!mang\\.mdb$)")),
+            QStringList());
+        if (QFile::exists(path)) {
+            ++whole;
+            verifyAccounts(path, { { "admin", "Ku7-pw" } });
+        } else {
+            ++none;
+        }
+    }
+    qInfo("%d runs stopped before the file appeared, %d after", none, whole);
 }
 
 QTEST_GUILESS_MAIN(TestAdminTool)
