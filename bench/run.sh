@@ -4,6 +4,7 @@
 # (default /tmp/personnel-bench), EMPLOYEES, WAGES, TRAINING; FRESH=1 makes the databases again;
 # STARTUP_SIZES (default "10000 100000 1000000") the row counts of the start-up figures;
 # BENCH_ONLY runs only the benchmarks whose title contains it.
+# CRASH_KILLS (default 200) for the crash test.
 set -u
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -122,6 +123,12 @@ startup() {
     done
 }
 bench "start-up to first rows"               startup
+# The long run of the crash test (20 kills in the test command): CRASH_KILLS SIGKILLs of a writer.
+if cmake --build "$BUILD" -j"$(nproc)" --target tst_crash >>"$BUILD/bench-build.log" 2>&1; then
+    bench "crash test: ${CRASH_KILLS:-200} kills" env PERSONNEL_CRASH_KILLS="${CRASH_KILLS:-200}" "$BIN/tst_crash"
+else
+    echo "!! crash test not built (tests off in $BUILD?), see $BUILD/bench-build.log"; failures=$((failures + 1))
+fi
 
 echo
 [ "$failures" -eq 0 ] && echo "all benchmarks ran" || echo "$failures benchmark(s) failed"
