@@ -17,8 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <limits>
-
 namespace {
 const QString kLoginTitle = QStringLiteral("登陆信息");
 }
@@ -51,9 +49,6 @@ Form12::Form12(QWidget* parent)
     Text1 = new TextBox("Text1", Frame1);
     Text2 = new TextBox("Text2", Frame1);
     Text2->setPasswordMask();
-    // Neither box limits the number of characters (QLineEdit stops at 32767 by default).
-    Text1->setMaxLength(std::numeric_limits<int>::max());
-    Text2->setMaxLength(std::numeric_limits<int>::max());
     Label1 = new QLabel(QStringLiteral("用户名："), Frame1);
     Label2 = new QLabel(QStringLiteral("密　码："), Frame1);
     for (auto [label, box] : { std::pair { Label1, Text1 }, std::pair { Label2, Text2 } }) {

@@ -1,5 +1,9 @@
 #include "ComboBox.h"
 
+#include <QLineEdit>
+
+#include <limits>
+
 #include "BoundView.h"
 #include "ColumnBinding.h"
 
@@ -122,6 +126,8 @@ ComboBox::ComboBox(const QString& objectName, QWidget* parent)
     setObjectName(objectName);
     setEditable(true);
     setItemDelegate(new ListRowDelegate(this));
+    // Only a byte limit, where one is set, stops the typing; not QLineEdit's 32767 characters.
+    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     setInsertPolicy(QComboBox::NoInsert);
     // Qt's completer would finish "E1" as "E10" while typing: the box keeps exactly what is typed.
     setCompleter(nullptr);

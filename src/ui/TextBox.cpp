@@ -3,10 +3,14 @@
 #include "ColumnBinding.h"
 #include "GbkText.h"
 
+#include <limits>
+
 TextBox::TextBox(const QString& objectName, QWidget* parent)
     : QLineEdit(parent)
 {
     setObjectName(objectName);
+    // Only the byte limit, where one is set, stops the typing; not QLineEdit's 32767 characters.
+    setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, &TextBox::onTextChanged);
 }
 
