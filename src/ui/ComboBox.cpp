@@ -1,9 +1,5 @@
 #include "ComboBox.h"
 
-#include <QLineEdit>
-
-#include <limits>
-
 #include "BoundView.h"
 #include "ColumnBinding.h"
 
@@ -20,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <limits>
 
 // The items of a lookup box: as many as the list's view holds rows, their texts read at the first
 // question about one. Counting costs nothing (the box counts its items to size itself), and the
