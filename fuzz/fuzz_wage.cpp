@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const double tax = leadingNumber(result.taxText);
     const double net = leadingNumber(result.netPayText);
     FUZZ_REQUIRE(std::isfinite(subtotal) && std::isfinite(tax) && std::isfinite(net));
-    FUZZ_REQUIRE(result.netPayText == cutToGbkLimit(numberText(subtotal - tax), netPayBoxLimit));
+    FUZZ_REQUIRE(result.netPayText == cutNumberText(numberText(subtotal - tax), netPayBoxLimit));
     if (subtotal <= 800)
         FUZZ_REQUIRE(result.taxText == "0");
     return 0;
