@@ -3,6 +3,7 @@
 // inputs, and the screens (a new screen is one more line in screens()).
 #include "ColumnBinding.h"
 #include "Form1.h"
+#include "Form10.h"
 #include "Form12.h"
 #include "Form16.h"
 #include "Form2.h"
@@ -31,69 +32,51 @@ namespace {
 
 struct Screen {
     const char* name;
-    std::function<QWidget*()> open; // shows the screen on the test database
-    const char* storeButtons; // clicked in order after the pasting, by objectName
+    QWidget* (*open)(); // shows the screen on the test database
+    const char* before; // buttons clicked before the pasting, by objectName
+    const char* store; // buttons clicked in order after the pasting
     const char* table; // where its boxes store; empty: it matches, never stores
 };
 
-QWidget* clickThrough(QWidget* screen, const QStringList& buttons)
+QWidget* clickThrough(QWidget* screen, const QString& buttons)
 {
-    for (const QString& name : buttons)
+    for (const QString& name : buttons.split(' ', Qt::SkipEmptyParts))
         if (auto* button = screen->findChild<QPushButton*>(name); button && button->isEnabled())
             QTest::mouseClick(button, Qt::LeftButton);
     return screen;
 }
 
-template <typename T> QWidget* shown() { return ScreenRegistry::find<T>(); }
+// The ways a screen is opened: its registry entry point, on employee E1, or a window of its own.
+template <typename T, auto show> QWidget* opened()
+{
+    show();
+    return ScreenRegistry::find<T>();
+}
+template <typename T, auto show> QWidget* openedOnE1()
+{
+    (void)show(QStringLiteral("E1"));
+    return ScreenRegistry::find<T>();
+}
+template <typename T> QWidget* created()
+{
+    auto* window = new T;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
 
 // The screens built so far. A new screen: one line.
 const QList<Screen>& screens()
 {
     static const QList<Screen> all = {
-        { "Form2 record form",
-            [] {
-                Form2::showForNewEmployee();
-                return shown<Form2>();
-            },
-            "Command4", "mang" },
-        { "Form8 detail view",
-            [] {
-                Form8::showOnEmployee("E1");
-                return shown<Form8>();
-            },
-            "Command1", "" },
-        { "Form7 wage form",
-            [] {
-                (void)Form7::showOnEmployee("E1");
-                return shown<Form7>();
-            },
-            "Command3 Command2", "gz" },
-        { "frmgz wage grid",
-            [] {
-                frmgz::showScreen();
-                return clickThrough(shown<frmgz>(), { "cmdAdd" });
-            },
-            "cmdUpdate", "gz" },
-        { "Form12 login",
-            [] {
-                auto* w = new Form12;
-                w->setAttribute(Qt::WA_DeleteOnClose);
-                w->show();
-                return w;
-            },
-            "Command1", "" },
-        { "Form16 wage picker",
-            [] {
-                Form16::showScreen();
-                return shown<Form16>();
-            },
-            "Command1", "" },
-        { "Form1 employee list",
-            [] {
-                Form1::showForModify();
-                return shown<Form1>();
-            },
-            "Command2", "" },
+        { "Form2 record form", opened<Form2, &Form2::showForNewEmployee>, "", "Command4", "mang" },
+        { "Form8 detail view", openedOnE1<Form8, &Form8::showOnEmployee>, "", "Command1", "" },
+        { "Form7 wage form", openedOnE1<Form7, &Form7::showOnEmployee>, "", "Command3 Command2", "gz" },
+        { "frmgz wage grid", opened<frmgz, &frmgz::showScreen>, "cmdAdd", "cmdUpdate", "gz" },
+        { "Form12 login", created<Form12>, "", "Command1", "" },
+        { "Form16 wage picker", opened<Form16, &Form16::showScreen>, "", "Command1", "" },
+        { "Form1 employee list", opened<Form1, &Form1::showForModify>, "", "Command2", "" },
+        { "Form10 accounts", opened<Form10, &Form10::showScreen>, "", "Command1", "user" },
     };
     return all;
 }
@@ -108,12 +91,14 @@ QString pastedIntoPlainBox(const QString& text)
     return plain.text();
 }
 
-QStringList schemaAndAccounts(TestDatabase& db)
+// accounts false: a screen that keeps the accounts may change them
+QStringList schemaAndAccounts(TestDatabase& db, bool accounts = true)
 {
     QStringList all;
     for (const QVariantList& row : db.rows("SELECT sql FROM sqlite_master ORDER BY name"))
         all << row.value(0).toString();
-    for (const QVariantList& row : db.rows("SELECT user FROM [user] ORDER BY rowid"))
+    for (const QVariantList& row :
+        db.rows(accounts ? "SELECT user FROM [user] ORDER BY rowid" : "SELECT 1 WHERE 0"))
         all << row.value(0).toString(); // a login may replace a plain record by its hash
     return all;
 }
@@ -176,11 +161,13 @@ void TestHostileText::pasted()
     // an account named and locked by exactly the pasted text, and one that an injection would reach
     QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'pw')"));
     QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES (?, ?)", { kept, kept }));
-    const QStringList schemaBefore = schemaAndAccounts(db);
+    const bool keepsAccounts = QString(design.table) == "user";
+    const QStringList schemaBefore = schemaAndAccounts(db, !keepsAccounts);
 
     MessageRecorder messages;
     QWidget* window = design.open();
     QVERIFY(window);
+    clickThrough(window, design.before);
     QHash<QLineEdit*, QString> typed;
     for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
         if (!box->isVisible() || !box->isEnabled() || box->isReadOnly())
@@ -212,11 +199,11 @@ void TestHostileText::pasted()
         }
 
     const int shownBefore = messages.shown.size();
-    clickThrough(window, QString(design.storeButtons).split(' '));
+    clickThrough(window, design.store);
     const bool refused = messages.shown.size() > shownBefore;
 
     QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QString("ok"));
-    QCOMPARE(schemaAndAccounts(db), schemaBefore);
+    QCOMPARE(schemaAndAccounts(db, !keepsAccounts), schemaBefore);
     QCOMPARE(db.scalar("SELECT count(*) FROM mang").toInt() >= 1, true);
     if (!QString(design.table).isEmpty() && !refused) {
         // every bound text box's text is in its column, literally

@@ -1,5 +1,6 @@
 // No password and no hash is ever printed, logged, shown, announced to a screen reader, kept in
 // the settings or on a command line, or left anywhere in the database file but the pass column.
+#include "Form10.h"
 #include "Form12.h"
 #include "FrmMain.h"
 #include "MessageRecorder.h"
@@ -20,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -56,6 +58,11 @@ QStringList everythingShown()
                 shown << label->text();
             if (auto* box = qobject_cast<QLineEdit*>(w); box && box->echoMode() == QLineEdit::Normal)
                 shown << box->text();
+            if (auto* table = qobject_cast<QTableView*>(w); table && table->model())
+                for (int r = 0; r < table->model()->rowCount(); ++r)
+                    for (int c = 0; c < table->model()->columnCount(); ++c)
+                        if (!table->isColumnHidden(c))
+                            shown << table->model()->index(r, c).data().toString();
             if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w))
                 shown << a->text(QAccessible::Name) << a->text(QAccessible::Value)
                       << a->text(QAccessible::Description);
@@ -113,6 +120,7 @@ private Q_SLOTS:
     void login_data();
     void login();
     void replacedPlainRecordLeavesNoTrace();
+    void accountsScreen();
 };
 
 void TestSecrets::initTestCase()
@@ -221,6 +229,35 @@ void TestSecrets::replacedPlainRecordLeavesNoTrace()
     closeAllWindows();
     QVERIFY2(
         !filesOf(db.folder()).contains("Zq7-plain-old"), "the old plain-text password is still in the file");
+}
+
+// A password set on the accounts screen: hashed into pass, shown and logged nowhere.
+void TestSecrets::accountsScreen()
+{
+    TestDatabase db;
+    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'Zq7-old')"));
+    g_log.clear();
+    MessageRecorder messages;
+    Form10::showScreen();
+    auto* screen = ScreenRegistry::find<Form10>();
+    QVERIFY(screen);
+    auto* box = screen->findChild<TextBox*>("Text1");
+    QVERIFY(box);
+    box->setFocus();
+    typeText(box, "Zq7-admin");
+    QTest::keyClick(box, Qt::Key_Return);
+    const QString record = db.scalar("SELECT pass FROM [user]").toString();
+    QVERIFY(PasswordRecord::matches(record, "Zq7-admin"));
+    const QStringList secrets { "Zq7-admin", "Zq7-old", record, record.section('$', -1) };
+    QStringList said;
+    for (const Messages::Shown& m : messages.shown)
+        said << m.text;
+    verifyNowhere(said, secrets, "a message box");
+    verifyNowhere(everythingShown(), secrets, "a window");
+    verifyNowhere(g_log, secrets, "the log");
+    verifyNowhere(everythingStored(db), secrets, "a column other than pass");
+    closeAllWindows();
+    QVERIFY2(!filesOf(db.folder()).contains("Zq7-old"), "the old plain-text password is still in the file");
 }
 
 QTEST_MAIN(TestSecrets)
