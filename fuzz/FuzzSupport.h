@@ -20,10 +20,10 @@ inline QString fuzzText(const uint8_t* data, size_t size)
     return QString::fromUtf8(rest, length);
 }
 
-#define FUZZ_REQUIRE(condition)                                                                              \
-    do {                                                                                                     \
-        if (!(condition)) {                                                                                  \
-            std::fprintf(stderr, "broken rule: %s (%s:%d)\n", #condition, __FILE__, __LINE__);               \
-            std::abort();                                                                                    \
-        }                                                                                                    \
+#define FUZZ_REQUIRE(condition)                                                                                        \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "broken rule: %s (%s:%d)\n", #condition, __FILE__, __LINE__);                         \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (0)

@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     value.remove(';');
     value = value.trimmed();
     const QString built
-        = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False")
-              .arg(value);
+        = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False").arg(value);
     FUZZ_REQUIRE(ConnectionStrings::dataSource(built) == value);
     return 0;
 }

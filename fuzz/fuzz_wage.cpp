@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QStringList boxes = fuzzText(data, size).split('\n');
     while (boxes.size() < 9)
         boxes << QString();
-    const WageAmounts amounts { boxes[0], boxes[1], boxes[2], boxes[3], boxes[4], boxes[5], boxes[6],
-        boxes[7] };
+    const WageAmounts amounts { boxes[0], boxes[1], boxes[2], boxes[3], boxes[4], boxes[5], boxes[6], boxes[7] };
     const QString currentTax = cutToGbkLimit(boxes[8], taxBoxLimit);
     const WageResult result = computeWage(amounts, currentTax);
     if (result.outOfRange) {

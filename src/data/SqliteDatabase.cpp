@@ -6,6 +6,7 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -215,13 +216,19 @@ Status checkFile(const QString& path)
 
 Status checkTables(const QString& path, QSqlDatabase& db)
 {
+    // One statement for every table and its columns: one read lock, however busy the file is.
     QSqlQuery query(db);
-    if (!query.exec("SELECT name FROM sqlite_master WHERE type = 'table'"))
+    query.setForwardOnly(true);
+    if (!query.exec("SELECT lower(m.name), lower(c.name) FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
+                    "WHERE m.type = 'table'"))
         return Status::failure(
             QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, SqliteDatabase::describe(query.lastError())));
-    QStringList present;
+    QHash<QString, QStringList> present; // table → its columns
     while (query.next())
-        present << query.value(0).toString().toLower();
+        present[query.value(0).toString()] << query.value(1).toString();
+    if (query.lastError().isValid())
+        return Status::failure(
+            QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, SqliteDatabase::describe(query.lastError())));
     QStringList missing;
     for (const QString& table : Schema::requiredTables())
         if (!present.contains(table))
@@ -231,19 +238,10 @@ Status checkTables(const QString& path, QSqlDatabase& db)
             QStringLiteral("数据库文件“%1”中缺少本程序的表：%2。").arg(path, missing.join("、")) + kCreateAdvice);
 
     // A table of ours without one of its columns would fail later in words nobody can act on.
-    QSqlQuery columns(db);
-    columns.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
     for (const QString& table : Schema::requiredTables()) {
-        columns.addBindValue(table);
-        if (!columns.exec())
-            return Status::failure(
-                QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, SqliteDatabase::describe(columns.lastError())));
-        QStringList have;
-        while (columns.next())
-            have << columns.value(0).toString().toLower();
         QStringList lacking;
         for (const ColumnDef& column : Schema::source(table)->columns)
-            if (!have.contains(column.name.toLower()))
+            if (!present.value(table).contains(column.name.toLower()))
                 lacking << column.name;
         if (!lacking.isEmpty())
             return Status::failure(QStringLiteral("数据库文件“%1”的表 %2 缺少列：%3。这个文件不是本程序的数据库，"

@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <limits>
+#include <optional>
 
 // The items of a lookup box: as many as the list's view holds rows, their texts read at the first
 // question about one. Counting costs nothing (the box counts its items to size itself), and the

@@ -29,8 +29,7 @@ void TestCrash::killedWriterLosesNothingAcknowledged()
     TestDatabase db;
     QVERIFY(db.isValid());
     for (int i = 0; i < 5; ++i)
-        QVERIFY(db.exec(
-            "INSERT INTO mang ([员工编号], [备注]) VALUES (?, 'b0')", { QStringLiteral("B%1").arg(i) }));
+        QVERIFY(db.exec("INSERT INTO mang ([员工编号], [备注]) VALUES (?, 'b0')", { QStringLiteral("B%1").arg(i) }));
 
     QHash<QString, QString> names; // acknowledged: key → name
     QString batch = "b0";
@@ -75,18 +74,15 @@ void TestCrash::killedWriterLosesNothingAcknowledged()
         for (const QVariantList& row : batchRows)
             QCOMPARE(row.first().toString(), stored); // never half a batch
         if (stored != batch) {
-            QVERIFY2(
-                pending.size() == 2 && pending.at(0) == "B" && pending.at(1) == stored, qPrintable(stored));
+            QVERIFY2(pending.size() == 2 && pending.at(0) == "B" && pending.at(1) == stored, qPrintable(stored));
             batch = stored;
         }
 
         QHash<QString, QString> inFile;
-        for (const QVariantList& row :
-            db.rows("SELECT [员工编号], [姓名] FROM mang WHERE [员工编号] LIKE 'K%'"))
+        for (const QVariantList& row : db.rows("SELECT [员工编号], [姓名] FROM mang WHERE [员工编号] LIKE 'K%'"))
             inFile.insert(row.at(0).toString(), row.at(1).toString());
         for (auto it = inFile.cbegin(); it != inFile.cend(); ++it) {
-            const bool byPending
-                = pending.size() == 3 && pending.at(1) == it.key() && pending.at(2) == it.value();
+            const bool byPending = pending.size() == 3 && pending.at(1) == it.key() && pending.at(2) == it.value();
             if (byPending) {
                 names[it.key()] = it.value(); // stored, only not yet acknowledged
                 continue;
@@ -96,8 +92,7 @@ void TestCrash::killedWriterLosesNothingAcknowledged()
         }
         QCOMPARE(inFile.size(), names.size());
     }
-    qInfo(
-        "%d kills, %d acknowledged stores checked, %lld rows", kills, acknowledged, qlonglong(names.size()));
+    qInfo("%d kills, %d acknowledged stores checked, %lld rows", kills, acknowledged, qlonglong(names.size()));
 }
 
 QTEST_GUILESS_MAIN(TestCrash)

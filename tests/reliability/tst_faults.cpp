@@ -148,8 +148,7 @@ void TestFaults::addRows()
     QTest::newRow("read-only folder") << Fault::ReadOnlyFolder << "" << false << "写这个文件夹的权限";
     QTest::newRow("truncated at 1 KiB") << Fault::TruncatedAt1KiB << "不完整" << true << "不完整";
     QTest::newRow("truncated at half") << Fault::TruncatedAtHalf << "不完整" << true << "不完整";
-    QTest::newRow("random bytes") << Fault::RandomBytes << "不是本程序的数据库文件" << true
-                                  << "不是本程序的数据库文件";
+    QTest::newRow("random bytes") << Fault::RandomBytes << "不是本程序的数据库文件" << true << "不是本程序的数据库文件";
     QTest::newRow("empty") << Fault::Empty << "是空的" << true << "是空的";
     QTest::newRow("old Access file") << Fault::OldAccessFile << "旧版 Access" << true << "旧版 Access";
     QTest::newRow("other schema") << Fault::OtherSchema << "缺少本程序的表" << true << "缺少本程序的表";
@@ -337,8 +336,8 @@ void TestFaults::plainRecordThatCannotBeReplaced()
     QTest::mouseClick(login->Command1, Qt::LeftButton);
     FaultyDisk::setFull(FaultyDisk::Full::No);
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY2(messages.lastText().contains("明文") && messages.lastText().contains(why),
-        qPrintable(messages.lastText()));
+    QVERIFY2(
+        messages.lastText().contains("明文") && messages.lastText().contains(why), qPrintable(messages.lastText()));
     QVERIFY(!messages.lastText().contains("pw"));
     QVERIFY(ScreenRegistry::find<FrmMain>());
     QCOMPARE(m_ended, -1);

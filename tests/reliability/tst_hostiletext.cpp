@@ -97,8 +97,7 @@ QStringList schemaAndAccounts(TestDatabase& db, bool accounts = true)
     QStringList all;
     for (const QVariantList& row : db.rows("SELECT sql FROM sqlite_master ORDER BY name"))
         all << row.value(0).toString();
-    for (const QVariantList& row :
-        db.rows(accounts ? "SELECT user FROM [user] ORDER BY rowid" : "SELECT 1 WHERE 0"))
+    for (const QVariantList& row : db.rows(accounts ? "SELECT user FROM [user] ORDER BY rowid" : "SELECT 1 WHERE 0"))
         all << row.value(0).toString(); // a login may replace a plain record by its hash
     return all;
 }
@@ -180,7 +179,7 @@ void TestHostileText::pasted()
         const auto* textBox = qobject_cast<TextBox*>(box);
         const int limit = textBox ? textBox->byteLimit() : 0;
         const QString expected = limit > 0 ? cutToGbkLimit(kept, limit) : kept;
-        QVERIFY2(box->text() == expected || box->text().isEmpty() && !box->isModified(),
+        QVERIFY2(box->text() == expected || (box->text().isEmpty() && !box->isModified()),
             qPrintable(QStringLiteral("%1 (limit %2): %3 of %4 characters kept")
                            .arg(box->objectName())
                            .arg(limit)
@@ -213,15 +212,13 @@ void TestHostileText::pasted()
                 continue;
             const QString column = box->binding()->column();
             const QVariant count = db.scalar(
-                QStringLiteral("SELECT count(*) FROM [%1] WHERE [%2] = ?").arg(design.table, column),
-                { it.value() });
+                QStringLiteral("SELECT count(*) FROM [%1] WHERE [%2] = ?").arg(design.table, column), { it.value() });
             const bool numeric
                 = db.scalar(QStringLiteral("SELECT typeof([%2]) FROM [%1] WHERE [%2] IS NOT NULL LIMIT 1")
                                 .arg(design.table, column))
                       .toString()
                 != "text";
-            QVERIFY2(
-                numeric || count.toInt() >= 1, qPrintable(column + " does not hold " + it.value().left(40)));
+            QVERIFY2(numeric || count.toInt() >= 1, qPrintable(column + " does not hold " + it.value().left(40)));
         }
     }
     if (QString(design.name).startsWith("Form12")) {

@@ -64,8 +64,7 @@ QStringList everythingShown()
                         if (!table->isColumnHidden(c))
                             shown << table->model()->index(r, c).data().toString();
             if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w))
-                shown << a->text(QAccessible::Name) << a->text(QAccessible::Value)
-                      << a->text(QAccessible::Description);
+                shown << a->text(QAccessible::Name) << a->text(QAccessible::Value) << a->text(QAccessible::Description);
         }
     }
     return shown;
@@ -227,8 +226,7 @@ void TestSecrets::replacedPlainRecordLeavesNoTrace()
     QVERIFY(ScreenRegistry::find<FrmMain>());
     QVERIFY(PasswordRecord::isHash(db.scalar("SELECT pass FROM [user]").toString()));
     closeAllWindows();
-    QVERIFY2(
-        !filesOf(db.folder()).contains("Zq7-plain-old"), "the old plain-text password is still in the file");
+    QVERIFY2(!filesOf(db.folder()).contains("Zq7-plain-old"), "the old plain-text password is still in the file");
 }
 
 // A password set on the accounts screen: hashed into pass, shown and logged nowhere.
