@@ -8,19 +8,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString typed = fuzzText(data, size);
     const QDate date = Values::parseDate(typed);
     const ColumnDef column { QStringLiteral("出生日期"), ColumnType::Date };
-    QVariant stored;
-    const Status status = Values::toStored(column, typed, &stored);
+    const Result<QVariant> stored = Values::toStored(column, typed);
     if (typed.isEmpty()) {
-        FUZZ_REQUIRE(status.ok() && stored.isNull());
+        FUZZ_REQUIRE(stored.ok() && stored->isNull());
         return 0;
     }
-    FUZZ_REQUIRE(status.ok() == date.isValid());
+    FUZZ_REQUIRE(stored.ok() == date.isValid());
     if (!date.isValid())
         return 0;
     const QString written = Values::dateText(date);
     FUZZ_REQUIRE(Values::parseDate(written) == date);
     FUZZ_REQUIRE(Values::dateText(Values::parseDate(written)) == written);
-    FUZZ_REQUIRE(stored.toString() == written);
-    FUZZ_REQUIRE(Values::toText(ColumnType::Date, stored) == written);
+    FUZZ_REQUIRE(stored->toString() == written);
+    FUZZ_REQUIRE(Values::toText(ColumnType::Date, *stored) == written);
     return 0;
 }
