@@ -6,6 +6,7 @@
 #include "Form10.h"
 #include "Form12.h"
 #include "Form16.h"
+#include "Form17.h"
 #include "Form2.h"
 #include "Form7.h"
 #include "Form8.h"
@@ -75,6 +76,7 @@ const QList<Screen>& screens()
         { "frmgz wage grid", opened<frmgz, &frmgz::showScreen>, "cmdAdd", "cmdUpdate", "gz" },
         { "Form12 login", created<Form12>, "", "Command1", "" },
         { "Form16 wage picker", opened<Form16, &Form16::showScreen>, "", "Command1", "" },
+        { "Form17 training picker", opened<Form17, &Form17::showScreen>, "", "Command1", "" },
         { "Form1 employee list", opened<Form1, &Form1::showForModify>, "", "Command2", "" },
         { "Form10 accounts", opened<Form10, &Form10::showScreen>, "", "Command1", "user" },
     };
