@@ -347,13 +347,14 @@ Result<QSqlDatabase> open(const QString& path)
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         if (sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData()))
             sqlite3_extended_result_codes(raw, 1);
-    // Deleted and replaced values (plain passwords, ID numbers) are overwritten in the file, not
-    // just unlinked, whatever the SQLite build's default.
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA secure_delete = ON"));
     if (Status tables = checkTables(path, db); !tables) {
         dropConnection(db);
         return tables;
     }
+    // Deleted and replaced values (plain passwords, ID numbers) are overwritten in the file, not
+    // just unlinked, whatever the SQLite build's default. After the check, whose statement loaded
+    // the schema, so that it takes no second read lock.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA secure_delete = ON"));
     return db;
 }
 
