@@ -379,7 +379,10 @@ void TestQueryScreens::datesThatAreNoDates_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     const QString how = "请按 月/日/年（如 1/1/1980）或 年-月-日（如 1980-01-01）填写日期。";
-    for (const auto& [name, screen] : kScreens) {
+    for (const auto& entry : kScreens) {
+        // clang 14 (the sanitizer build) cannot capture structured bindings in a lambda
+        const auto& name = entry.first;
+        const auto& screen = entry.second;
         const auto row
             = [&](const char* what, const QString& button, int box, const QString& text, const QString& message) {
                   QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(name, what)))
