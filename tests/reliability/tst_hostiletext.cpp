@@ -4,12 +4,17 @@
 #include "ColumnBinding.h"
 #include "Form1.h"
 #include "Form10.h"
+#include "Form11.h"
 #include "Form12.h"
+#include "Form13.h"
+#include "Form14.h"
 #include "Form16.h"
 #include "Form17.h"
 #include "Form2.h"
+#include "Form4.h"
 #include "Form7.h"
 #include "Form8.h"
+#include "Form9.h"
 #include "FrmMain.h"
 #include "GbkText.h"
 #include "MessageRecorder.h"
@@ -79,6 +84,12 @@ const QList<Screen>& screens()
         { "Form17 training picker", opened<Form17, &Form17::showScreen>, "", "Command1", "" },
         { "Form1 employee list", opened<Form1, &Form1::showForModify>, "", "Command2", "" },
         { "Form10 accounts", opened<Form10, &Form10::showScreen>, "", "Command1", "user" },
+        { "Form11 training form", openedOnE1<Form11, &Form11::showOnEmployee>, "Command2", "Command1", "zgjl" },
+        { "Form14 training list", opened<Form14, &Form14::showForModify>, "", "Command2", "" },
+        { "Form4 personnel query", opened<Form4, &Form4::showScreen>, "", "Command5 Command6 Command10 Command11", "" },
+        { "Form9 wage query", opened<Form9, &Form9::showScreen>, "", "Command5 Command6 Command10 Command11", "" },
+        { "Form13 training query", opened<Form13, &Form13::showScreen>, "", "Command5 Command6 Command10 Command11",
+            "" },
     };
     return all;
 }
@@ -158,6 +169,7 @@ void TestHostileText::pasted()
     TestDatabase db;
     db.addEmployee("E1", QStringLiteral("张三"));
     QVERIFY(db.exec("INSERT INTO gz ([员工编号], [计发时间]) VALUES ('E1', '2024-01')"));
+    QVERIFY(db.exec("INSERT INTO zgjl ([员工编号], [培训地点]) VALUES ('E1', '北京')"));
     const QString kept = pastedIntoPlainBox(text);
     // an account named and locked by exactly the pasted text, and one that an injection would reach
     QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'pw')"));
@@ -228,6 +240,7 @@ void TestHostileText::pasted()
         QVERIFY2(!refused, qPrintable(messages.lastText()));
         QVERIFY(ScreenRegistry::find<FrmMain>());
     }
+    closeAllWindows(); // while the recorder answers and the database is there: closing steps may speak
 }
 
 QTEST_MAIN(TestHostileText)
