@@ -1,4 +1,4 @@
-// The record form's date reader: a date read and written reads back equal, and what a date
+// The date reader of the record form and the query screens: a date read and written reads back equal, and what a date
 // column stores is that written form.
 #include "FuzzSupport.h"
 #include "Values.h"
