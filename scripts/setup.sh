@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 packages=(qt6-base-dev libqt6sql6-sqlite qt6-base-dev-tools libsodium-dev libsqlite3-dev cmake make g++ pkg-config
           xvfb xauth poppler-utils fonts-arphic-uming sqlite3 qt6-translations-l10n libxlsxwriter-dev unzip
-          clang-format-14 clang-14 libclang-rt-14-dev)
+          clang-format-14 clang-14 libclang-rt-14-dev postgresql-15 libqt6sql6-psql)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -10,6 +10,8 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 jobs=$(nproc 2>/dev/null || echo 2)
 root=$PWD
 
+# CTest starts and stops the tests' server itself; this stops it too if the run is cut short.
+trap 'bash scripts/test-server.sh stop build/test-server || true; bash scripts/test-server.sh stop build-asan/test-server || true' EXIT
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
 bash scripts/check-format.sh
 

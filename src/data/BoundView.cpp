@@ -1,5 +1,7 @@
 #include "BoundView.h"
 
+#include "Engine.h"
+
 #include "Connection.h"
 #include "PageCache.h"
 #include "RowWriter.h"
@@ -49,7 +51,8 @@ Status BoundView::refresh()
 {
     if (Status status = ensureConnection(); !status)
         return status;
-    const RecordSource::Keyed active = RecordSource::keyed(m_source, m_parameters);
+    const RecordSource::Keyed active
+        = RecordSource::keyed(m_source, m_parameters, Engine::isServer(m_connection->database()));
     auto rows = std::make_unique<PageCache>();
     // Told after the painting that asked for the rows, not in the middle of it.
     rows->setReadFailureHandler([this](const QString& description) {

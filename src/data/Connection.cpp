@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DatabaseLocation.h"
+#include "PostgresDatabase.h"
 #include "SqliteDatabase.h"
 
 Connection::~Connection() { close(); }
@@ -14,7 +15,8 @@ Status Connection::openFile(const QString& path)
 {
     close();
     m_path = path;
-    Result<QSqlDatabase> opened = SqliteDatabase::open(path);
+    Result<QSqlDatabase> opened
+        = PostgresDatabase::isLocation(path) ? PostgresDatabase::open(path) : SqliteDatabase::open(path);
     if (!opened)
         return opened.status();
     m_db = std::move(opened).value();

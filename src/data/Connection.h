@@ -1,5 +1,5 @@
 #pragma once
-// One connection to a database file, closed when the object goes away.
+// One connection to a database file or server, closed when the object goes away.
 #include "Status.h"
 
 #include <QSqlDatabase>
@@ -14,7 +14,7 @@ public:
 
     // Opens the file a connection string names (relative to the working directory).
     Status openFor(const QString& connectionString);
-    // Opens the file at an absolute path.
+    // Opens the file at an absolute path, or the server database a postgresql:// address names.
     Status openFile(const QString& path);
     void close();
 

@@ -11,12 +11,20 @@ QString& programFolderOverride()
     static QString folder;
     return folder;
 }
+
+QString& chosenServer()
+{
+    static QString location;
+    return location;
+}
 } // namespace
 
 namespace DatabaseLocation {
 
 QString forConnection(const QString& connectionString)
 {
+    if (!chosenServer().isEmpty())
+        return chosenServer();
     return QDir::current().absoluteFilePath(ConnectionStrings::dataSource(connectionString));
 }
 
@@ -28,6 +36,10 @@ QString programFolder()
 }
 
 QString inProgramFolder(const QString& fileName) { return QDir(programFolder()).absoluteFilePath(fileName); }
+
+QString server() { return chosenServer(); }
+
+void setServer(const QString& location) { chosenServer() = location; }
 
 void setProgramFolderForTesting(const QString& folder) { programFolderOverride() = folder; }
 

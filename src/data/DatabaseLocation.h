@@ -8,8 +8,13 @@ namespace DatabaseLocation {
 inline const QString kDatabaseFileName = QStringLiteral("mang.mdb");
 inline const QString kBackupFileName = QStringLiteral("mang_bk.mdb");
 
-// Absolute path of the connection string's data source, resolved against the working directory.
+// Absolute path of the connection string's data source, resolved against the working directory;
+// the server's address instead when one is chosen.
 QString forConnection(const QString& connectionString);
+
+// The server every connection of the process goes to: a postgresql:// address, or empty for the file.
+QString server();
+void setServer(const QString& location);
 
 // The program's own folder (the executable's), unless a test has set another.
 QString programFolder();

@@ -1,8 +1,8 @@
 #include "PageCache.h"
 
 #include "Connection.h"
+#include "Engine.h"
 #include "Result.h"
-#include "SqliteDatabase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,9 +19,9 @@ const int kFirstKeyPage = 4096; // later key pages double, up to
 const int kMaxKeyPage = 262144;
 const qint64 kGoneKeys = std::numeric_limits<qint64>::min() / 2; // far from new keys and real ones
 
-Status readFailure(const QSqlQuery& query)
+Status readFailure(const QSqlDatabase& db, const QSqlQuery& query)
 {
-    return Status::failure(QStringLiteral("无法读取数据：%1").arg(SqliteDatabase::describe(query.lastError())));
+    return Status::failure(QStringLiteral("无法读取数据：%1").arg(Engine::describe(db, query.lastError())));
 }
 
 } // namespace
@@ -38,12 +38,12 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
     QVector<Key> keys;
     QSqlQuery query(connection->database());
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(keyed.text)))
-        return readFailure(query);
+    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) AS src LIMIT 0").arg(keyed.text)))
+        return readFailure(connection->database(), query);
     for (const QVariant& p : keyed.parameters)
         query.addBindValue(p);
     if (!query.exec())
-        return readFailure(query);
+        return readFailure(connection->database(), query);
     const QSqlRecord record = query.record();
     for (int i = 1; i < record.count(); ++i)
         columns.append(record.fieldName(i));
@@ -52,22 +52,22 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
     int count = 0;
     Key maxKey = 0;
     if (keyed.ownOrder) { // an order of its own: the keys cannot be read in pages
-        if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2)").arg(RecordSource::kKeyAlias, keyed.text)))
-            return readFailure(query);
+        if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2) AS src").arg(RecordSource::kKeyAlias, keyed.text)))
+            return readFailure(connection->database(), query);
         for (const QVariant& p : keyed.parameters)
             query.addBindValue(p);
         if (!query.exec())
-            return readFailure(query);
+            return readFailure(connection->database(), query);
         while (query.next())
             keys.append(query.value(0).toLongLong());
     } else {
         const auto aggregate = [&](const QString& statement) -> Result<QVariant> {
             if (!query.prepare(statement))
-                return readFailure(query);
+                return readFailure(connection->database(), query);
             for (const QVariant& p : keyed.parameters)
                 query.addBindValue(p);
             if (!query.exec() || !query.next())
-                return readFailure(query);
+                return readFailure(connection->database(), query);
             const QVariant value = query.value(0);
             query.finish();
             return value;
@@ -116,9 +116,9 @@ bool PageCache::readKeysTo(int row)
         QSqlQuery query(m_connection->database());
         query.setForwardOnly(true);
         const QString after = m_keys.isEmpty() ? QString() : QStringLiteral("%1 > ? AND ").arg(RecordSource::kKeyAlias);
-        if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2) WHERE %3%1 <= ? ORDER BY %1 LIMIT ?")
+        if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2) AS src WHERE %3%1 <= ? ORDER BY %1 LIMIT ?")
                                .arg(RecordSource::kKeyAlias, m_query.text, after))) {
-            tellReadFailure(SqliteDatabase::describe(query.lastError()));
+            tellReadFailure(Engine::describe(m_connection->database(), query.lastError()));
             return false;
         }
         for (const QVariant& p : m_query.parameters)
@@ -128,7 +128,7 @@ bool PageCache::readKeysTo(int row)
         query.addBindValue(m_maxKey);
         query.addBindValue(wanted);
         if (!query.exec()) {
-            tellReadFailure(SqliteDatabase::describe(query.lastError()));
+            tellReadFailure(Engine::describe(m_connection->database(), query.lastError()));
             return false;
         }
         int read = 0;
@@ -189,7 +189,7 @@ bool PageCache::fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into)
     marks.fill(QStringLiteral("?"), keys.size());
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)")
+    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) AS src WHERE %2 IN (%3)")
                            .arg(m_query.text, RecordSource::kKeyAlias, marks.join(','))))
         return false;
     for (const QVariant& p : m_query.parameters)
@@ -197,7 +197,7 @@ bool PageCache::fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into)
     for (Key k : keys)
         query.addBindValue(k);
     if (!query.exec()) {
-        m_lastReadError = SqliteDatabase::describe(query.lastError());
+        m_lastReadError = Engine::describe(m_connection->database(), query.lastError());
         return false;
     }
     const int count = int(m_columns.size());
@@ -293,8 +293,8 @@ QVariantList PageCache::columnValues(int column)
         return values;
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
-    if (query.prepare(
-            QStringLiteral("SELECT %1 FROM (%2)").arg(SqliteDatabase::quoted(m_columns.at(column)), m_query.text))) {
+    if (query.prepare(QStringLiteral("SELECT %1 FROM (%2) AS src")
+                          .arg(Engine::quoted(m_connection->database(), m_columns.at(column)), m_query.text))) {
         for (const QVariant& p : m_query.parameters)
             query.addBindValue(p);
         if (query.exec())

@@ -21,7 +21,7 @@ QString sourceName(const QString& source)
 // Every row read can be written back by key. Without an order of its own, a source lists its rows
 // in key order (the order they were added), not in whatever order an index the planner happens
 // to choose gives.
-Keyed keyed(const QString& source, const QVariantList& parameters)
+Keyed keyed(const QString& source, const QVariantList& parameters, bool server)
 {
     Keyed query;
     query.parameters = parameters;
@@ -32,9 +32,18 @@ Keyed keyed(const QString& source, const QVariantList& parameters)
         text.chop(1);
     if (!text.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
         text = QStringLiteral("SELECT * FROM %1").arg(text);
+    static const QRegularExpression everyColumn(
+        QStringLiteral("^select\\s+\\*\\s+(?=from\\b)"), QRegularExpression::CaseInsensitiveOption);
+    if (server && query.target && query.target->keyColumn == QLatin1String("rowid")) {
+        QStringList columns;
+        for (const ColumnDef& c : query.target->columns)
+            columns << '"' + c.name + '"';
+        text.replace(everyColumn, QStringLiteral("SELECT %1 ").arg(columns.join(", ")));
+    }
     static const QRegularExpression select(QStringLiteral("^select\\s+"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression orderBy(
         QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QString alias = server ? QStringLiteral(" AS src") : QString(); // the server names every subquery
     query.ownOrder = orderBy.match(text).hasMatch();
     text.replace(select, QStringLiteral("SELECT %1 AS %2, ").arg(key, kKeyAlias));
     query.unordered = text;
@@ -42,10 +51,11 @@ Keyed keyed(const QString& source, const QVariantList& parameters)
     // so that SQLite leaves out the join that only adds the employee's columns.
     const bool storedQuery
         = query.target && !Schema::requiredTables().contains(query.target->name, Qt::CaseInsensitive);
-    query.count = storedQuery
-        ? QStringLiteral("SELECT count(*) FROM (SELECT %1 FROM (%2) LIMIT -1)").arg(kKeyAlias, text)
-        : QStringLiteral("SELECT count(*) FROM (%1)").arg(text);
-    query.largestKey = QStringLiteral("SELECT max(%1) FROM (%2)").arg(kKeyAlias, text);
+    query.count = storedQuery ? (server ? QStringLiteral("SELECT count(*) FROM (SELECT %1 FROM (%2) AS src) AS keys")
+                                        : QStringLiteral("SELECT count(*) FROM (SELECT %1 FROM (%2) LIMIT -1)"))
+                                    .arg(kKeyAlias, text)
+                              : QStringLiteral("SELECT count(*) FROM (%1)%2").arg(text, alias);
+    query.largestKey = QStringLiteral("SELECT max(%1) FROM (%2)%3").arg(kKeyAlias, text, alias);
     if (!query.ownOrder)
         text += QStringLiteral(" ORDER BY %1").arg(kKeyAlias);
     query.text = text;

@@ -24,7 +24,8 @@ struct Keyed {
 // The table or stored query a record source reads: its own name, or the first name after FROM.
 QString sourceName(const QString& source);
 
-// A table or stored query name, or SELECT text of the program with ? placeholders.
-Keyed keyed(const QString& source, const QVariantList& parameters = {});
+// A table or stored query name, or SELECT text of the program with ? placeholders. On a server
+// a whole table is read by its own columns, leaving out the key column the file keeps hidden.
+Keyed keyed(const QString& source, const QVariantList& parameters = {}, bool server = false);
 
 } // namespace RecordSource

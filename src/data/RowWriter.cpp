@@ -1,6 +1,6 @@
 #include "RowWriter.h"
 
-#include "SqliteDatabase.h"
+#include "Engine.h"
 #include "Transaction.h"
 #include "Values.h"
 
@@ -14,9 +14,9 @@ namespace {
 
 const QString kRowGone = QStringLiteral("这一行已被删除，或已在别处被修改。请刷新后再试。");
 
-Status databaseFailure(const QString& what, const QSqlQuery& query)
+Status databaseFailure(const QSqlDatabase& db, const QString& what, const QSqlQuery& query)
 {
-    return Status::failure(QStringLiteral("%1：%2").arg(what, SqliteDatabase::describe(query.lastError())));
+    return Status::failure(QStringLiteral("%1：%2").arg(what, Engine::describe(db, query.lastError())));
 }
 
 } // namespace
@@ -46,7 +46,7 @@ QString RowWriter::rowMatch(Key key, const Row* read, QVariantList* values) cons
     for (int c = 0; read && c < m_columns.size(); ++c) {
         if (!m_target.column(m_columns.at(c)))
             continue;
-        where += QStringLiteral(" AND %1 IS ?").arg(SqliteDatabase::quoted(m_columns.at(c)));
+        where += QStringLiteral(" AND ") + Engine::sameAs(m_db, Engine::quoted(m_db, m_columns.at(c)));
         values->append(read->at(c));
     }
     return where;
@@ -59,7 +59,7 @@ bool RowWriter::rowStillThere(Key key) const
         return true;
     QSqlQuery query(m_db);
     query.prepare(
-        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(SqliteDatabase::quoted(m_target.name), m_target.keyColumn));
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(Engine::quoted(m_db, m_target.name), m_target.keyColumn));
     query.addBindValue(key);
     const bool found = query.exec() && query.next();
     query.finish();
@@ -77,12 +77,12 @@ Result<RowWriter::Key> RowWriter::write(const Edit& edit)
         const Result<QVariant> stored = Values::toStored(column, edit.texts.value(c));
         if (!stored)
             return stored.status();
-        names << SqliteDatabase::quoted(column.name);
+        names << Engine::quoted(m_db, column.name);
         values << *stored;
     }
 
     QSqlQuery query(m_db);
-    const QString table = SqliteDatabase::quoted(m_target.name);
+    const QString table = Engine::quoted(m_db, m_target.name);
     if (edit.isNew) {
         QStringList marks;
         marks.fill(QStringLiteral("?"), names.size());
@@ -101,17 +101,17 @@ Result<RowWriter::Key> RowWriter::write(const Edit& edit)
     for (const QVariant& v : values)
         query.addBindValue(v);
     if (!query.exec())
-        return databaseFailure(QStringLiteral("保存失败"), query);
+        return databaseFailure(m_db, QStringLiteral("保存失败"), query);
     const bool throughView = !m_target.newKeyQuery.isEmpty();
     if (!edit.isNew && !throughView && query.numRowsAffected() == 0)
         return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone));
     Key newKey = edit.key;
     if (edit.isNew) {
-        newKey = query.lastInsertId().toLongLong();
-        if (throughView) {
+        newKey = Engine::lastInsertKey(m_db, query).toLongLong();
+        if (throughView && !Engine::isServer(m_db)) {
             QSqlQuery keyQuery(m_db);
             if (!keyQuery.exec(m_target.newKeyQuery) || !keyQuery.next())
-                return databaseFailure(QStringLiteral("保存失败"), keyQuery);
+                return databaseFailure(m_db, QStringLiteral("保存失败"), keyQuery);
             newKey = keyQuery.value(0).toLongLong();
         }
     }
@@ -141,11 +141,11 @@ Status RowWriter::remove(Key key, const Row* read)
     QVariantList values;
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2")
-                      .arg(SqliteDatabase::quoted(m_target.name), rowMatch(key, read, &values)));
+                      .arg(Engine::quoted(m_db, m_target.name), rowMatch(key, read, &values)));
     for (const QVariant& v : values)
         query.addBindValue(v);
     if (!query.exec())
-        return databaseFailure(QStringLiteral("删除失败"), query);
+        return databaseFailure(m_db, QStringLiteral("删除失败"), query);
     if (m_target.newKeyQuery.isEmpty() && query.numRowsAffected() == 0)
         return Status::failure(QStringLiteral("删除失败：%1").arg(kRowGone));
     return Status::success();

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "PostgresDatabase.h"
 #include "SqliteDatabase.h"
 
 namespace {
@@ -144,7 +145,8 @@ QStringList requiredTables() { return { "mang", "zgjl", "gz", "dep", "func", "us
 
 Status createDatabase(const QString& path, const std::function<Status(QSqlDatabase&)>& fill)
 {
-    return SqliteDatabase::create(path, fill);
+    return PostgresDatabase::isLocation(path) ? PostgresDatabase::create(path, fill)
+                                              : SqliteDatabase::create(path, fill);
 }
 
 } // namespace Schema

@@ -49,8 +49,9 @@ const QStringList& wageGridColumns();
 // Tables that a database file of ours must hold.
 QStringList requiredTables();
 
-// Creates a new database file with every table, stored query and index, and what fill writes in
-// the same transaction (the first account); never over an existing file.
+// Creates a new database file (or, for a postgresql:// address, the schema on that server database)
+// with every table, stored query and index, and what fill writes in the same transaction (the
+// first account); never over an existing file or our tables.
 Status createDatabase(const QString& path, const std::function<Status(QSqlDatabase&)>& fill = {});
 
 } // namespace Schema

@@ -1,23 +1,43 @@
 #include "Transaction.h"
 
-#include "SqliteDatabase.h"
+#include "Engine.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+namespace {
+const char* const kOpenMark = "personnelTransactionOpen";
+}
 
 Transaction::Transaction(QSqlDatabase& db, Mode mode)
     : m_db(db)
 {
+    // The server only warns about a BEGIN inside a transaction, and its COMMIT would end the outer
+    // one: the guard refuses a second transaction on a connection itself.
+    if (Engine::isServer(m_db) && m_db.driver() && m_db.driver()->property(kOpenMark).toBool()) {
+        m_beginError = QStringLiteral("这个连接上已有一个事务在进行中。");
+        return;
+    }
     QSqlQuery query(m_db);
-    m_open = query.exec(mode == Mode::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    m_open = query.exec(mode == Mode::Immediate ? Engine::beginWrite(m_db) : QStringLiteral("BEGIN"));
     if (!m_open)
-        m_beginError = SqliteDatabase::describe(query.lastError());
+        m_beginError = Engine::describe(m_db, query.lastError());
+    markOpen(m_open);
+}
+
+void Transaction::markOpen(bool open)
+{
+    if (Engine::isServer(m_db) && m_db.driver())
+        m_db.driver()->setProperty(kOpenMark, open);
 }
 
 Transaction::~Transaction()
 {
-    if (m_open)
+    if (m_open) {
         QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        markOpen(false);
+    }
 }
 
 Status Transaction::begun() const { return m_open ? Status::success() : Status::failure(m_beginError); }
@@ -28,7 +48,8 @@ Status Transaction::commit()
         return Status::failure(m_beginError);
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("COMMIT")))
-        return Status::failure(SqliteDatabase::describe(query.lastError()));
+        return Status::failure(Engine::describe(m_db, query.lastError()));
     m_open = false;
+    markOpen(false);
     return Status::success();
 }

@@ -23,6 +23,8 @@ public:
     Status commit();
 
 private:
+    void markOpen(bool open);
+
     QSqlDatabase& m_db;
     bool m_open = false;
     QString m_beginError;

@@ -120,12 +120,21 @@ void TestBoundViewParts::sourceName()
     QCOMPARE(RecordSource::sourceName(source), name);
 }
 
+// 'E' and i with leading zeros to the width, as each engine writes it.
+QString numbered(int width)
+{
+    return TestDatabase::testServer().isEmpty()
+        ? QStringLiteral("printf('E%0") + QString::number(width) + QStringLiteral("d', i)")
+        : QStringLiteral("'E' || lpad(i::text, %1, '0')").arg(width);
+}
+
 void TestBoundViewParts::cacheReadsPagesOnDemand()
 {
-    m_db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
-               "INSERT INTO mang (员工编号, 姓名) SELECT printf('E%04d', i), '员工' || i FROM n");
+    m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                              "INSERT INTO mang (员工编号, 姓名) SELECT %1, '员工' || i FROM n")
+                   .arg(numbered(4)));
     PageCache cache;
-    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("mang")).ok());
+    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("mang", {}, m_db->onServer())).ok());
     QCOMPARE(cache.size(), 600);
     QCOMPARE(cache.columns().first(), QString("员工编号"));
     // A row far from the first page, changed after the refresh, is read when first asked for.
@@ -143,10 +152,13 @@ void TestBoundViewParts::cacheReadsPagesOnDemand()
 
 void TestBoundViewParts::cacheReadsKeysInPagesAsASnapshot()
 {
-    m_db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
-               "INSERT INTO gz (员工编号, 底薪) SELECT printf('E%05d', i), i FROM n");
+    m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                              "INSERT INTO gz (员工编号, 底薪) SELECT %1, i FROM n")
+                   .arg(numbered(5)));
     PageCache cache;
-    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("select 编号, 员工编号, 底薪 from gz")).ok());
+    QVERIFY(
+        cache.read(m_connection.get(), RecordSource::keyed("select 编号, 员工编号, 底薪 from gz", {}, m_db->onServer()))
+            .ok());
     QCOMPARE(cache.size(), 10000);
     // Between two reads no statement is open: another connection writes at once.
     m_db->exec("INSERT INTO gz (员工编号) VALUES ('NEW')");
@@ -161,10 +173,15 @@ void TestBoundViewParts::cacheReadsKeysInPagesAsASnapshot()
 
     // A source with its own order reads its keys at once, in that order.
     PageCache ordered;
-    QVERIFY(ordered.read(m_connection.get(), RecordSource::keyed("select 员工编号 from gz order by 底薪 desc")).ok());
+    QVERIFY(ordered
+                .read(m_connection.get(),
+                    RecordSource::keyed("select 员工编号 from gz order by 底薪 desc", {}, m_db->onServer()))
+                .ok());
     QCOMPARE(ordered.size(), 9999);
-    QCOMPARE(ordered.row(0)->at(0).toString(), QString("E10000"));
-    QCOMPARE(ordered.row(9998)->at(0).toString(), QString("NEW"));
+    // An empty amount sorts below every number on the file, above every number on the server.
+    const bool emptyFirst = m_db->onServer();
+    QCOMPARE(ordered.row(emptyFirst ? 1 : 0)->at(0).toString(), QString("E10000"));
+    QCOMPARE(ordered.row(emptyFirst ? 0 : 9998)->at(0).toString(), QString("NEW"));
 }
 
 void TestBoundViewParts::cacheFailureIsToldOnceAndNothingHeld()
@@ -173,10 +190,13 @@ void TestBoundViewParts::cacheFailureIsToldOnceAndNothingHeld()
     PageCache cache;
     QStringList told;
     cache.setReadFailureHandler([&told](const QString& description) { told << description; });
-    QVERIFY(!cache.read(m_connection.get(), RecordSource::keyed("select 没有这一栏 from mang")).ok());
-    QCOMPARE(cache.size(), 0);
     QVERIFY(
-        cache.read(m_connection.get(), RecordSource::keyed("select * from mang where 员工编号 = ?", { "A1" })).ok());
+        !cache.read(m_connection.get(), RecordSource::keyed("select 没有这一栏 from mang", {}, m_db->onServer())).ok());
+    QCOMPARE(cache.size(), 0);
+    QVERIFY(cache
+                .read(m_connection.get(),
+                    RecordSource::keyed("select * from mang where 员工编号 = ?", { "A1" }, m_db->onServer()))
+                .ok());
     QCOMPARE(cache.size(), 1);
     QVERIFY(told.isEmpty());
     QVERIFY(!cache.fetch(cache.keyAt(0) + 1000));
@@ -187,7 +207,7 @@ void TestBoundViewParts::cacheKeepsWhatItWasToldWasStored()
 {
     m_db->addEmployee("A1", "张三");
     PageCache cache;
-    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("mang")).ok());
+    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("mang", {}, m_db->onServer())).ok());
     cache.appendNew();
     PageCache::Row values(cache.columns().size());
     values[0] = "B2";
@@ -263,7 +283,7 @@ void TestBoundViewParts::transactionRollsBackUnlessCommitted()
     QCOMPARE(m_db->scalar("SELECT 部门名称 FROM dep").toString(), QString("财务科"));
     {
         Transaction outer(db);
-        Transaction inner(db); // SQLite has no nested BEGIN
+        Transaction inner(db); // neither engine nests a BEGIN
         QVERIFY(!inner.begun().ok());
         QVERIFY(!inner.commit().ok());
     }

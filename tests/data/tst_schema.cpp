@@ -2,11 +2,13 @@
 #include "Connection.h"
 #include "ConnectionStrings.h"
 #include "PasswordRecord.h"
+#include "PostgresDatabase.h"
 #include "Schema.h"
 #include "SqliteDatabase.h"
 #include "TestDatabase.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -28,6 +30,12 @@ private Q_SLOTS:
     void missingFileIsNotCreated();
     void databaseErrorsInWords_data();
     void databaseErrorsInWords();
+    void serverErrorsInWords_data();
+    void serverErrorsInWords();
+    void unreachableServerIsNamed();
+    void serverWithoutOurTablesIsRefused();
+    void textEqualityPerEngine_data();
+    void textEqualityPerEngine();
     void passwordRecords_data();
     void passwordRecords();
 };
@@ -58,23 +66,14 @@ void TestSchema::columnsInOrder()
     QFETCH(QStringList, columns);
     TestDatabase db;
     QVERIFY(db.isValid());
-    QStringList actual;
-    for (const QVariantList& row :
-        db.rows("SELECT name FROM pragma_table_info(?)", { QString(source).remove('[').remove(']') }))
-        actual << row.first().toString();
-    QCOMPARE(actual, columns);
+    QCOMPARE(db.columnsOf(QString(source).remove('[').remove(']')), columns);
 }
 
 void TestSchema::namedColumnListsAreTheTables()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    const auto namesOf = [&db](const char* table) {
-        QStringList names;
-        for (const QVariantList& row : db.rows("SELECT name FROM pragma_table_info(?)", { table }))
-            names << row.first().toString();
-        return names;
-    };
+    const auto namesOf = [&db](const char* table) { return db.columnsOf(table); };
     QCOMPARE(Schema::employeeColumns(), namesOf("mang"));
     QCOMPARE(Schema::employeeColumns(), namesOf("query"));
     QCOMPARE(Schema::wageGridColumns(), namesOf("gz").mid(0, 12));
@@ -110,9 +109,9 @@ void TestSchema::subtotalNameNeedsU7A05()
     TestDatabase db;
     const QString right = QString(QChar(0x7A05)) + "前小计";
     const QString wrong = QString(QChar(0x7A0E)) + "前小计";
-    QVERIFY(db.exec(QStringLiteral("SELECT [%1] FROM gz").arg(right)));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no such column"));
-    QVERIFY(!db.exec(QStringLiteral("SELECT [%1] FROM gz").arg(wrong)));
+    QVERIFY(db.exec(QStringLiteral("SELECT %1 FROM gz").arg(db.quoted(right))));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no such column|does not exist"));
+    QVERIFY(!db.exec(QStringLiteral("SELECT %1 FROM gz").arg(db.quoted(wrong))));
 }
 
 void TestSchema::deletingEmployeeKeepsWageRows()
@@ -137,12 +136,10 @@ void TestSchema::textEqualityIgnoresCase()
     // A number entered twice still gives one row per wage record, with the first employee.
     QCOMPARE(db.scalar("SELECT count(*) FROM gztj").toInt(), 1);
     QCOMPARE(db.scalar("SELECT \"姓名\" FROM gztj").toString(), QString("王五"));
-    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('Clerk', 'abc')"));
-    QCOMPARE(db.scalar("SELECT count(*) FROM [user] WHERE user = 'CLERK'").toInt(), 1);
-    QCOMPARE(db.scalar("SELECT count(*) FROM [user] WHERE pass = 'ABC'").toInt(), 0); // passwords keep their case
-    const QString plan
-        = db.rows("EXPLAIN QUERY PLAN SELECT * FROM mang WHERE \"员工编号\" = ?", { "x" }).first().last().toString();
-    QVERIFY2(plan.contains("INDEX"), qPrintable(plan));
+    QVERIFY(db.exec("INSERT INTO \"user\" (\"user\", pass) VALUES ('Clerk', 'abc')"));
+    QCOMPARE(db.scalar("SELECT count(*) FROM \"user\" WHERE \"user\" = 'CLERK'").toInt(), 1);
+    QCOMPARE(db.scalar("SELECT count(*) FROM \"user\" WHERE pass = 'ABC'").toInt(), 0); // passwords keep their case
+    QVERIFY(db.usesIndex("SELECT * FROM mang WHERE \"员工编号\" = ?", { "x" }));
 }
 
 void TestSchema::stagingCopiesEveryColumn()
@@ -150,8 +147,10 @@ void TestSchema::stagingCopiesEveryColumn()
     TestDatabase db;
     QVERIFY(db.exec("INSERT INTO mang (\"员工编号\", \"备注\", e_mile, \"出生日期\") VALUES ('X', '多行\n备注', "
                     "'a@b.cn', '1990-01-01')"));
-    QVERIFY(db.exec("INSERT INTO query SELECT * FROM mang"));
-    QCOMPARE(db.rows("SELECT * FROM query"), db.rows("SELECT * FROM mang"));
+    const QString columns = db.columnsOf("mang").replaceInStrings(QRegularExpression("^(.*)$"), "\"\\1\"").join(", ");
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO query (%1) SELECT %1 FROM mang").arg(columns)));
+    QCOMPARE(db.rows(QStringLiteral("SELECT %1 FROM query").arg(columns)),
+        db.rows(QStringLiteral("SELECT %1 FROM mang").arg(columns)));
 }
 
 void TestSchema::createNeverOverwrites()
@@ -176,6 +175,8 @@ void TestSchema::openRefusesForeignFiles_data()
 
 void TestSchema::openRefusesForeignFiles()
 {
+    if (!TestDatabase::testServer().isEmpty())
+        QSKIP("about the file only");
     QFETCH(QString, fixture);
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
@@ -205,6 +206,8 @@ void TestSchema::openRefusesForeignFiles()
 
 void TestSchema::missingFileIsNotCreated()
 {
+    if (!TestDatabase::testServer().isEmpty())
+        QSKIP("about the file only");
     QTemporaryDir dir;
     Connection connection;
     const Status opened = connection.openFile(dir.filePath("mang.mdb"));
@@ -243,12 +246,126 @@ void TestSchema::databaseErrorsInWords_data()
 
 void TestSchema::databaseErrorsInWords()
 {
+    if (!TestDatabase::testServer().isEmpty())
+        QSKIP("about the file only");
     QFETCH(QString, code);
     QFETCH(QString, words);
     const QSqlError error("driver", "near \"x\": syntax error", QSqlError::StatementError, code);
     const QString described = SqliteDatabase::describe(error);
     QVERIFY2(described.contains(words), qPrintable(described));
     QVERIFY(described.contains("syntax error"));
+}
+
+void TestSchema::serverErrorsInWords_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("lock wait") << "55P03"
+                               << "canceling statement due to lock timeout"
+                               << "另一位用户";
+    QTest::newRow("server stopped") << "57P01"
+                                    << "terminating connection due to administrator command"
+                                    << "无法连接数据库服务器";
+    QTest::newRow("connection lost") << ""
+                                     << "server closed the connection unexpectedly"
+                                     << "连接已断开";
+    QTest::newRow("account refused") << "28P01"
+                                     << "password authentication failed for user \"clerk\""
+                                     << "拒绝了这个账号";
+    QTest::newRow("no database") << "3D000"
+                                 << "database \"personnel\" does not exist"
+                                 << "没有这个数据库";
+    QTest::newRow("disk full") << "53100"
+                               << "could not extend file"
+                               << "磁盘已满";
+    QTest::newRow("bad value") << "22P02"
+                               << "invalid input syntax for type double precision"
+                               << "不符合";
+    QTest::newRow("other") << "42601"
+                           << "syntax error at or near \"x\""
+                           << "syntax error";
+}
+
+void TestSchema::serverErrorsInWords()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, text);
+    QFETCH(QString, words);
+    const QString described = PostgresDatabase::describe(QSqlError("driver", text, QSqlError::StatementError, state));
+    QVERIFY2(described.contains(words), qPrintable(described));
+    QVERIFY(described.contains(text)); // the server's own words stay for whoever looks further
+}
+
+// No server at that address: the message names the address, never its password, and nothing is made.
+void TestSchema::unreachableServerIsNamed()
+{
+    QTemporaryDir dir;
+    const QString address = "postgresql://clerk:Secret9@/personnel?host=" + dir.filePath("none");
+    Connection connection;
+    const Status opened = connection.openFile(address);
+    QVERIFY(!opened.ok());
+    QVERIFY2(opened.description().contains("无法连接数据库服务器"), qPrintable(opened.description()));
+    QVERIFY(opened.description().contains("clerk@"));
+    QVERIFY(!opened.description().contains("Secret9"));
+    const Status created = Schema::createDatabase(address);
+    QVERIFY(!created.ok());
+    QVERIFY(!created.description().contains("Secret9"));
+}
+
+void TestSchema::serverWithoutOurTablesIsRefused()
+{
+    TestDatabase db;
+    if (!db.onServer())
+        QSKIP("about the server only");
+    for (const QString& view : { "zgjlcj", "gztj" })
+        QVERIFY(db.exec(QStringLiteral("DROP VIEW %1").arg(view)));
+    QVERIFY(db.exec("DROP TABLE gz"));
+    Connection connection;
+    const Status opened = connection.openFile(db.path());
+    QVERIFY(!opened.ok());
+    QVERIFY2(opened.description().contains("缺少本程序的表：gz"), qPrintable(opened.description()));
+    // Creating again is refused while any of our tables is there, and leaves them as they were.
+    QVERIFY(!Schema::createDatabase(db.path()).ok());
+    QCOMPARE(db.scalar("SELECT count(*) FROM pg_tables WHERE tablename = 'gz'").toInt(), 0);
+}
+
+// Where the two engines differ: the server's collation also equates full-width and half-width
+// forms and non-ASCII letter case; the file's NOCASE folds ASCII letters only.
+void TestSchema::textEqualityPerEngine_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("onFile");
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("ASCII case") << "Ab12"
+                                << "aB12" << true << true;
+    QTest::newRow("same text") << "张三"
+                               << "张三" << true << true;
+    QTest::newRow("full-width letters") << "ＡＢ12"
+                                        << "ab12" << false << true;
+    QTest::newRow("full-width digits") << "A１２"
+                                       << "A12" << false << true;
+    QTest::newRow("non-ASCII case") << "Ülrich"
+                                    << "ülrich" << false << true;
+    QTest::newRow("accent differs") << "Jose"
+                                    << "José" << false << false;
+    QTest::newRow("traditional form") << "张三"
+                                      << "張三" << false << false;
+    QTest::newRow("trailing blank") << "A1"
+                                    << "A1 " << false << false;
+}
+
+void TestSchema::textEqualityPerEngine()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, onFile);
+    QFETCH(bool, onServer);
+    TestDatabase db;
+    db.addEmployee(stored, "某人");
+    const bool found = db.scalar("SELECT count(*) FROM mang WHERE \"员工编号\" = ?", { typed }).toInt() == 1;
+    QCOMPARE(found, db.onServer() ? onServer : onFile);
 }
 
 void TestSchema::passwordRecords_data()

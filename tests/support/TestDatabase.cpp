@@ -2,12 +2,18 @@
 
 #include "Connection.h"
 #include "DatabaseLocation.h"
+#include "Engine.h"
+#include "PostgresDatabase.h"
 #include "Schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
 #include <QtTest>
 
 TestDatabase::TestDatabase()
@@ -17,6 +23,10 @@ TestDatabase::TestDatabase()
         return;
     QDir::setCurrent(m_dir.path());
     DatabaseLocation::setProgramFolderForTesting(m_dir.path());
+    if (!testServer().isEmpty()) {
+        m_valid = createOnServer();
+        return;
+    }
     const Status created = Schema::createDatabase(path());
     if (!created) {
         qWarning() << created.description();
@@ -29,15 +39,99 @@ TestDatabase::TestDatabase()
 TestDatabase::~TestDatabase()
 {
     m_connection.reset();
+    if (onServer())
+        dropOnServer();
     DatabaseLocation::setProgramFolderForTesting({});
     QDir::setCurrent(m_previousDir);
 }
 
-QString TestDatabase::path() const { return QDir(m_dir.path()).absoluteFilePath(QStringLiteral("mang.mdb")); }
+QString TestDatabase::testServer()
+{
+    const QString state = qEnvironmentVariable("PERSONNEL_TEST_SERVER");
+    if (state.isEmpty())
+        return {};
+    QFile file(QDir(state).filePath(QStringLiteral("address")));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("The test server is not running (no address in %s)", qPrintable(state));
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+namespace {
+
+// Runs one statement on the server's maintenance database.
+bool onMaintenanceDatabase(const QString& statement)
+{
+    QSqlDatabase db;
+    {
+        Result<QSqlDatabase> admin = PostgresDatabase::connect(TestDatabase::testServer());
+        if (!admin) {
+            qWarning() << admin.status().description();
+            return false;
+        }
+        db = *admin;
+    }
+    bool done = true;
+    {
+        QSqlQuery query(db);
+        if (!query.exec(statement)) {
+            qWarning() << statement << query.lastError().text();
+            done = false;
+        }
+    }
+    const QString name = db.connectionName();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+    return done;
+}
+
+} // namespace
+
+bool TestDatabase::createOnServer()
+{
+    static int counter = 0;
+    m_serverDatabase = QStringLiteral("test_%1_%2_%3")
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(++counter)
+                           .arg(QRandomGenerator::global()->bounded(1000000));
+    if (!onMaintenanceDatabase(QStringLiteral("CREATE DATABASE %1").arg(m_serverDatabase)))
+        return false;
+    QUrl url(testServer());
+    url.setPath('/' + m_serverDatabase);
+    m_server = url.toString();
+    if (const Status created = Schema::createDatabase(m_server); !created) {
+        qWarning() << created.description();
+        return false;
+    }
+    DatabaseLocation::setServer(m_server);
+    m_connection = std::make_unique<Connection>();
+    return m_connection->openFile(m_server).ok();
+}
+
+void TestDatabase::dropOnServer()
+{
+    DatabaseLocation::setServer({});
+    static_cast<void>(
+        onMaintenanceDatabase(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase)));
+}
+
+QString TestDatabase::path() const
+{
+    if (onServer())
+        return m_server;
+    return QDir(m_dir.path()).absoluteFilePath(QStringLiteral("mang.mdb"));
+}
 
 bool TestDatabase::exec(const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(m_connection->database());
+    if (onServer() && values.isEmpty()) { // the server's driver prepares no DDL
+        if (!query.exec(sql)) {
+            qWarning() << sql << query.lastError().text();
+            return false;
+        }
+        return true;
+    }
     bool ok = query.prepare(sql);
     for (const QVariant& v : values)
         query.addBindValue(v);
@@ -77,4 +171,37 @@ QVariant TestDatabase::scalar(const QString& sql, const QVariantList& values)
 void TestDatabase::addEmployee(const QString& number, const QString& name)
 {
     exec(QStringLiteral("INSERT INTO mang (\"员工编号\", \"姓名\") VALUES (?, ?)"), { number, name });
+}
+
+QStringList TestDatabase::columnsOf(const QString& table)
+{
+    QStringList names;
+    const QString sql = onServer()
+        ? QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                         "table_name = ? AND column_name <> 'rowid' ORDER BY ordinal_position")
+        : QStringLiteral("SELECT name FROM pragma_table_info(?)");
+    for (const QVariantList& row : rows(sql, { table }))
+        names << row.first().toString();
+    return names;
+}
+
+QString TestDatabase::quoted(const QString& name) const { return Engine::quoted(m_connection->database(), name); }
+
+bool TestDatabase::usesIndex(const QString& sql, const QVariantList& values)
+{
+    if (onServer()) {
+        // A table this small is read whole unless the planner is told not to. The driver prepares
+        // every statement with values, which EXPLAIN and SET are not, so the test's values go inline.
+        QSqlQuery query(m_connection->database());
+        QString text = sql;
+        for (const QVariant& v : values)
+            text.replace(text.indexOf('?'), 1, '\'' + v.toString().replace('\'', "''") + '\'');
+        QString plan;
+        if (query.exec(QStringLiteral("SET enable_seqscan = off")) && query.exec("EXPLAIN " + text))
+            while (query.next())
+                plan += query.value(0).toString();
+        static_cast<void>(query.exec(QStringLiteral("SET enable_seqscan = on")));
+        return plan.contains("Index");
+    }
+    return rows("EXPLAIN QUERY PLAN " + sql, values).first().last().toString().contains("INDEX");
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A fresh temporary folder holding a new mang.mdb, made the working directory and the program
-// folder for the test's lifetime; nothing is left behind.
+// folder for the test's lifetime; nothing is left behind. When the test runs against the test
+// server (PERSONNEL_TEST_SERVER names its state folder), a new database on that server instead,
+// chosen for every connection of the process and dropped afterwards.
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
@@ -17,7 +19,11 @@ public:
 
     bool isValid() const { return m_valid; }
     QString folder() const { return m_dir.path(); }
+    // The file's path, or the server database's address.
     QString path() const;
+    bool onServer() const { return !m_server.isEmpty(); }
+    // The engine the tests of this process run on: a server address, or empty for the file.
+    static QString testServer();
 
     // Runs one statement with bound values; fails the test on error.
     bool exec(const QString& sql, const QVariantList& values = {});
@@ -25,11 +31,23 @@ public:
     QList<QVariantList> rows(const QString& sql, const QVariantList& values = {});
     QVariant scalar(const QString& sql, const QVariantList& values = {});
 
+    // A table's own columns in order (not the row key the server adds for tables keyed by rowid).
+    QStringList columnsOf(const QString& table);
+    // A table or column name quoted for this engine.
+    QString quoted(const QString& name) const;
+    // Whether the engine answers the query through an index.
+    bool usesIndex(const QString& sql, const QVariantList& values = {});
+
     // An employee with the given number and name (other columns empty).
     void addEmployee(const QString& number, const QString& name);
 
 private:
+    bool createOnServer();
+    void dropOnServer();
+
     QTemporaryDir m_dir;
+    QString m_server; // the address of this test's database on the server
+    QString m_serverDatabase;
     QString m_previousDir;
     std::unique_ptr<Connection> m_connection;
     bool m_valid = false;

@@ -1,0 +1,44 @@
+#include "Engine.h"
+
+#include "PostgresDatabase.h"
+#include "SqliteDatabase.h"
+
+#include <QSqlQuery>
+
+namespace Engine {
+
+bool isServer(const QSqlDatabase& db) { return db.driverName() == QLatin1String("QPSQL"); }
+
+QString quoted(const QSqlDatabase& db, const QString& name)
+{
+    return isServer(db) ? PostgresDatabase::quoted(name) : SqliteDatabase::quoted(name);
+}
+
+QString describe(const QSqlDatabase& db, const QSqlError& error)
+{
+    return isServer(db) ? PostgresDatabase::describe(error) : SqliteDatabase::describe(error);
+}
+
+QString sameAs(const QSqlDatabase& db, const QString& quotedColumn)
+{
+    return quotedColumn + (isServer(db) ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?"));
+}
+
+QString beginWrite(const QSqlDatabase& db)
+{
+    // SQLite takes the write lock at once, so a busy file is found before any work is done.
+    return isServer(db) ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query)
+{
+    if (!isServer(db))
+        return query.lastInsertId();
+    // The identity's sequence, as this session last drew from it (also through the view's trigger).
+    QSqlQuery last(db);
+    if (!last.exec(QStringLiteral("SELECT lastval()")) || !last.next())
+        return {};
+    return last.value(0);
+}
+
+} // namespace Engine

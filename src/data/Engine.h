@@ -1,0 +1,26 @@
+#pragma once
+// The few things the shared data layer asks of whichever engine a connection runs on; each answer
+// comes from that engine's own module (SqliteDatabase or PostgresDatabase).
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+class QSqlQuery;
+
+namespace Engine {
+
+// The connection goes to a PostgreSQL server rather than a file.
+bool isServer(const QSqlDatabase& db);
+
+QString quoted(const QSqlDatabase& db, const QString& name);
+// The user's words for a database error on this connection.
+QString describe(const QSqlDatabase& db, const QSqlError& error);
+// "column matches value, NULL matching NULL", the value as one ? placeholder.
+QString sameAs(const QSqlDatabase& db, const QString& quotedColumn);
+// The statement that starts a transaction that will write.
+QString beginWrite(const QSqlDatabase& db);
+// The key the database gave the row just inserted by query, read in the same transaction.
+QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query);
+
+} // namespace Engine

@@ -1,0 +1,40 @@
+#pragma once
+// What is particular to a PostgreSQL server: its location (a postgresql:// address), opening it
+// without creating anything, the schema's DDL in its dialect, quoting and its error words.
+#include "Result.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace PostgresDatabase {
+
+// True for a postgresql:// (or postgres://) address rather than a file path.
+bool isLocation(const QString& location);
+
+// The address as shown to the user: no password, ever.
+QString shown(const QString& location);
+
+// Opens a connection to the server database the address names; fails with a Chinese message
+// when it cannot be reached, refuses the account or lacks our tables.
+Result<QSqlDatabase> open(const QString& location);
+
+// A connection to the server database the address names, whatever it holds.
+Result<QSqlDatabase> connect(const QString& location);
+
+// Creates every table, view, trigger and index, and what fill writes, in one transaction; refuses
+// a database that already holds any of our tables.
+Status create(const QString& location, const std::function<Status(QSqlDatabase&)>& fill = {});
+
+// The statements that make the schema, in order.
+QStringList schemaStatements();
+
+QString describe(const QSqlError& error);
+
+// Double quotes, the standard form; names come from program text only.
+QString quoted(const QString& name);
+
+} // namespace PostgresDatabase
