@@ -47,8 +47,7 @@ Invocation parseArguments(const QStringList& arguments)
     QList<OptionSpec> options;
     if (result.command == Command::Create)
         options.append({ "--user", &result.user, &result.hasUser });
-    else
-        options.append({ "--db", &result.database, &hasDatabase });
+    options.append({ "--db", &result.database, &hasDatabase });
 
     bool optionsEnded = false;
     for (int i = 1; i < arguments.size(); ++i) {
@@ -100,6 +99,11 @@ Invocation parseArguments(const QStringList& arguments)
 
     if (hasDatabase && result.database.isEmpty())
         result.error = QStringLiteral("--db 后面的文件名是空的。");
+    else if (result.command == Command::Create && hasDatabase
+        && !(result.database.startsWith("postgresql://") || result.database.startsWith("postgres://")))
+        result.error = QStringLiteral("create 的 --db 只接受服务器地址 postgresql://…；新的数据库文件请给文件夹。");
+    else if (result.command == Command::Create && hasDatabase && result.hasOperand)
+        result.error = QStringLiteral("create 给了服务器地址就不要再给文件夹。");
     else if (result.command == Command::Export && (!result.hasOperand || !result.hasOutput))
         result.error = QStringLiteral("命令 export 需要报表名和输出文件名。");
     else if ((result.command == Command::Backup || result.command == Command::Restore) && result.hasOperand
@@ -119,6 +123,9 @@ QString usageText()
         "  personnel-admin create [--user 用户名] [文件夹]\n"
         "      在文件夹中建立新的数据库 mang.mdb 和它的第一个账户；文件已存在时不做任何事。\n"
         "      Create FOLDER/mang.mdb with its first account; never over an existing file.\n"
+        "  personnel-admin create [--user 用户名] --db postgresql://用户@服务器/数据库\n"
+        "      在服务器数据库中建立本程序的表和第一个账户；已有本程序的表时不做任何事。\n"
+        "      The tables and the first account on a server database; never over our tables.\n"
         "  personnel-admin add-user [--db 文件] 用户名\n"
         "      添加账户（已有同名账户时拒绝，不区分大小写）。\n"
         "      Add an account (refused if the name exists, ignoring letter case).\n"
@@ -142,6 +149,9 @@ QString usageText()
         "\n"
         "文件夹默认为本程序所在的文件夹；--db 默认为那里的 mang.mdb。\n"
         "FOLDER defaults to this program's folder; --db to mang.mdb there.\n"
+        "--db 也可以是服务器地址 postgresql://用户@服务器/数据库（密码放在 ~/.pgpass 中，不要写进地址）。\n"
+        "--db may also be a server address postgresql://user@host/database (password in ~/.pgpass, not in the "
+        "address).\n"
         "密码在终端上不回显地输入两次；标准输入不是终端时，从标准输入读一行。\n"
         "On a terminal the password is typed twice without echo; otherwise one line is read from standard input.\n"
         "退出码 / exit codes: 0 成功 ok, 1 用法或输入错误 usage or input error, 2 数据库或文件错误 data or file "

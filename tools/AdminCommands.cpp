@@ -4,10 +4,11 @@
 #include "DataEnvironment1.h"
 #include "DatabaseLocation.h"
 #include "DatabaseMaintenance.h"
+#include "Engine.h"
 #include "PasswordRecord.h"
+#include "PostgresDatabase.h"
 #include "ReportExport.h"
 #include "Schema.h"
-#include "SqliteDatabase.h"
 #include "Transaction.h"
 
 #include <QDir>
@@ -51,6 +52,8 @@ struct Account {
 
 QString databasePath(const QString& given)
 {
+    if (PostgresDatabase::isLocation(given))
+        return given;
     return given.isEmpty() ? DatabaseLocation::inProgramFolder(DatabaseLocation::kDatabaseFileName)
                            : QFileInfo(given).absoluteFilePath();
 }
@@ -118,11 +121,11 @@ Result<QList<Account>> findAccounts(QSqlDatabase& db, const QString& name)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT rowid, \"user\" FROM [user] WHERE \"user\" = ? ORDER BY rowid")))
-        return Status::failure(SqliteDatabase::describe(query.lastError()));
+    if (!query.prepare(QStringLiteral("SELECT rowid, \"user\" FROM \"user\" WHERE \"user\" = ? ORDER BY rowid")))
+        return Status::failure(Engine::describe(db, query.lastError()));
     query.addBindValue(name);
     if (!query.exec())
-        return Status::failure(SqliteDatabase::describe(query.lastError()));
+        return Status::failure(Engine::describe(db, query.lastError()));
     QList<Account> found;
     while (query.next())
         found.append({ query.value(0).toLongLong(), query.value(1).toString() });
@@ -143,11 +146,11 @@ Status insertAccount(QSqlDatabase& db, const QString& name, const QString& recor
             return Status::failure(QStringLiteral("已经有名为“%1”的账户。").arg(existing->first().name));
     }
     QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO [user] (\"user\", pass) VALUES (?, ?)"));
+    insert.prepare(QStringLiteral("INSERT INTO \"user\" (\"user\", pass) VALUES (?, ?)"));
     insert.addBindValue(name);
     insert.addBindValue(record);
     if (!insert.exec())
-        return Status::failure(SqliteDatabase::describe(insert.lastError()));
+        return Status::failure(Engine::describe(db, insert.lastError()));
     insert.finish();
     return transaction.commit();
 }
@@ -190,10 +193,10 @@ int createDatabase(const QString& folder, const QString& user, bool hasUser, Con
     // signal waits until the creation is done or undone, so no temporary file is left behind.
     const auto addFirstAccount = [&](QSqlDatabase& db) {
         QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO [user] (\"user\", pass) VALUES (?, ?)"));
+        insert.prepare(QStringLiteral("INSERT INTO \"user\" (\"user\", pass) VALUES (?, ?)"));
         insert.addBindValue(name);
         insert.addBindValue(*record);
-        return insert.exec() ? Status::success() : Status::failure(SqliteDatabase::describe(insert.lastError()));
+        return insert.exec() ? Status::success() : Status::failure(Engine::describe(db, insert.lastError()));
     };
     Status created = Status::success();
     {
@@ -205,6 +208,40 @@ int createDatabase(const QString& folder, const QString& user, bool hasUser, Con
         return ExitData;
     }
     console.info(QStringLiteral("已建立数据库“%1”和账户“%2”。").arg(path, name));
+    return ExitOk;
+}
+
+int createOnServer(const QString& location, const QString& user, bool hasUser, Console& console)
+{
+    QString name = user;
+    if (!hasUser) {
+        std::optional<QString> typed = askName(console);
+        if (!typed)
+            return ExitUsage;
+        name = *typed;
+    }
+    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+        console.error(problem);
+        return ExitUsage;
+    }
+    int exitCode = ExitOk;
+    const std::optional<QString> record = askNewRecord(console, name, &exitCode);
+    if (!record)
+        return exitCode;
+    const QString shown = PostgresDatabase::shown(location);
+    // The tables and the account in one transaction: without the account nothing is made.
+    const auto addFirstAccount = [&](QSqlDatabase& db) {
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO \"user\" (\"user\", pass) VALUES (?, ?)"));
+        insert.addBindValue(name);
+        insert.addBindValue(*record);
+        return insert.exec() ? Status::success() : Status::failure(Engine::describe(db, insert.lastError()));
+    };
+    if (Status created = Schema::createDatabase(location, addFirstAccount); !created) {
+        console.error(created.description());
+        return ExitData;
+    }
+    console.info(QStringLiteral("已建立数据库“%1”和账户“%2”。").arg(shown, name));
     return ExitOk;
 }
 
@@ -238,7 +275,7 @@ int addUser(const QString& database, const QString& name, Console& console)
         console.error(QStringLiteral("没有添加账户“%1”：%2").arg(name, stored.description()));
         return ExitData;
     }
-    console.info(QStringLiteral("已在“%1”中添加账户“%2”。").arg(path, name));
+    console.info(QStringLiteral("已在“%1”中添加账户“%2”。").arg(PostgresDatabase::shown(path), name));
     return ExitOk;
 }
 
@@ -278,12 +315,12 @@ int setPassword(const QString& database, const QString& name, Console& console)
     }
     const QList<Account>& accounts = *locked;
     QSqlQuery update(db);
-    update.prepare(QStringLiteral("UPDATE [user] SET pass = ? WHERE rowid = ?"));
+    update.prepare(QStringLiteral("UPDATE \"user\" SET pass = ? WHERE rowid = ?"));
     for (const Account& account : accounts) {
         update.addBindValue(*record);
         update.addBindValue(account.rowid);
         if (!update.exec()) {
-            console.error(QStringLiteral("没有改密码：%1").arg(SqliteDatabase::describe(update.lastError())));
+            console.error(QStringLiteral("没有改密码：%1").arg(Engine::describe(db, update.lastError())));
             return ExitData;
         }
     }
@@ -384,6 +421,8 @@ int run(const QStringList& arguments, Console& console)
         console.error(usageText());
         return ExitUsage;
     case Command::Create:
+        if (!invocation.database.isEmpty())
+            return createOnServer(invocation.database, invocation.user, invocation.hasUser, console);
         return createDatabase(invocation.operand, invocation.user, invocation.hasUser, console);
     case Command::AddUser:
         return addUser(invocation.database, invocation.operand, console);

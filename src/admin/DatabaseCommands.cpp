@@ -4,6 +4,7 @@
 #include "DatabaseLocation.h"
 #include "DatabaseMaintenance.h"
 #include "Messages.h"
+#include "PostgresDatabase.h"
 
 #include <QCursor>
 #include <QDir>
@@ -20,6 +21,10 @@ QString backupPath()
 {
     return QDir::toNativeSeparators(DatabaseLocation::inProgramFolder(DatabaseLocation::kBackupFileName));
 }
+
+// Until backup and restore copy a server's tables, they refuse rather than touch a file nobody uses.
+const QString kServerNotHere = QStringLiteral("程序用的是服务器数据库“%1”，这里不能备份或恢复它。"
+                                              "请由数据库管理员在服务器上备份。");
 
 // Each command tells why it did not complete; success is told only where it always was.
 void reportFailure(QWidget* parent, const Status& status)
@@ -43,6 +48,10 @@ namespace DatabaseCommands {
 
 void backUp(QWidget* parent)
 {
+    if (const QString server = DatabaseLocation::server(); !server.isEmpty()) {
+        Messages::inform(parent, kServerNotHere.arg(PostgresDatabase::shown(server)));
+        return;
+    }
     const QString database = databasePath();
     const QString backup = backupPath();
     if (!Messages::ask(
@@ -57,6 +66,10 @@ void backUp(QWidget* parent)
 // The backup is checked before the notice, so that an unusable one changes nothing.
 void restore(QWidget* parent)
 {
+    if (const QString server = DatabaseLocation::server(); !server.isEmpty()) {
+        Messages::inform(parent, kServerNotHere.arg(PostgresDatabase::shown(server)));
+        return;
+    }
     const QString database = databasePath();
     const QString backup = backupPath();
     if (!Messages::ask(parent, QStringLiteral("是否删除原数据库？位置 :") + database))

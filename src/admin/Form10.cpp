@@ -56,7 +56,7 @@ Form10::Form10()
 
     Adodc1 = new BoundView(ConnectionStrings::kBoundView, this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
-    Adodc1->setRecordSource(QStringLiteral("SELECT user.user, user.pass\nFROM [user];"));
+    Adodc1->setRecordSource(QStringLiteral("SELECT \"user\".\"user\", \"user\".pass\nFROM \"user\";"));
     Adodc1->setColumnHeading(kName, QStringLiteral("用户名"));
     Adodc1->setColumnWithheld(kPassword);
     Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });

@@ -1,8 +1,8 @@
 #include "Accounts.h"
 
 #include "Connection.h"
+#include "Engine.h"
 #include "PasswordRecord.h"
-#include "SqliteDatabase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,11 +17,11 @@ Status replaceRecord(QSqlDatabase& db, qint64 rowid, const QString& password)
     if (record.isEmpty())
         return Status::failure(QStringLiteral("无法计算密码的散列值（内存不足？）"));
     QSqlQuery update(db);
-    update.prepare(QStringLiteral("UPDATE [user] SET pass = ? WHERE rowid = ?"));
+    update.prepare(QStringLiteral("UPDATE \"user\" SET pass = ? WHERE rowid = ?"));
     update.addBindValue(record);
     update.addBindValue(rowid);
     if (!update.exec())
-        return Status::failure(SqliteDatabase::describe(update.lastError()));
+        return Status::failure(Engine::describe(db, update.lastError()));
     return Status::success();
 }
 
@@ -35,11 +35,13 @@ Result<LoginResult> checkLogin(
         return opened;
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT rowid, pass FROM [user] WHERE [user] = ? ORDER BY rowid")))
-        return Status::failure(QStringLiteral("无法读取用户表：%1").arg(SqliteDatabase::describe(query.lastError())));
+    if (!query.prepare(QStringLiteral("SELECT rowid, pass FROM \"user\" WHERE \"user\" = ? ORDER BY rowid")))
+        return Status::failure(
+            QStringLiteral("无法读取用户表：%1").arg(Engine::describe(connection.database(), query.lastError())));
     query.addBindValue(name);
     if (!query.exec())
-        return Status::failure(QStringLiteral("无法读取用户表：%1").arg(SqliteDatabase::describe(query.lastError())));
+        return Status::failure(
+            QStringLiteral("无法读取用户表：%1").arg(Engine::describe(connection.database(), query.lastError())));
     if (!query.next())
         return LoginResult::NoSuchUser;
     const qint64 rowid = query.value(0).toLongLong();

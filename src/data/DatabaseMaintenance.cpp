@@ -1,6 +1,7 @@
 #include "DatabaseMaintenance.h"
 
 #include "Connection.h"
+#include "Engine.h"
 #include "SqliteDatabase.h"
 #include "Transaction.h"
 
@@ -138,7 +139,7 @@ Status initialize(const QString& connectionString)
     for (const QString& statement : { kDeleteEmployees, kDeleteTraining }) {
         if (!query.exec(statement))
             return Status::failure(QStringLiteral("初始化没有完成，员工和培训记录都没有删除：%1")
-                                       .arg(SqliteDatabase::describe(query.lastError())));
+                                       .arg(Engine::describe(db, query.lastError())));
     }
     query.finish();
     if (Status committed = transaction.commit(); !committed)

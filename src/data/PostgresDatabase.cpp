@@ -142,7 +142,10 @@ bool isLocation(const QString& location)
         || location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-QString shown(const QString& location) { return QUrl(location).toString(QUrl::RemovePassword); }
+QString shown(const QString& location)
+{
+    return isLocation(location) ? QUrl(location).toString(QUrl::RemovePassword) : location;
+}
 
 QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
 

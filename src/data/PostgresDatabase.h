@@ -15,7 +15,7 @@ namespace PostgresDatabase {
 // True for a postgresql:// (or postgres://) address rather than a file path.
 bool isLocation(const QString& location);
 
-// The address as shown to the user: no password, ever.
+// The address as shown to the user: no password, ever (a file path as it is).
 QString shown(const QString& location);
 
 // Opens a connection to the server database the address names; fails with a Chinese message

@@ -18,7 +18,9 @@ DataEnvironment1& DataEnvironment1::instance()
     std::unique_ptr<DataEnvironment1>& env = programInstance();
     // The stored connection string names the file; it is looked for in the program's folder. A
     // folder pointed elsewhere since (the tests do) gets a data source of its own.
-    const QString path = DatabaseLocation::inProgramFolder(ConnectionStrings::dataSource(ConnectionStrings::kReport));
+    const QString path = DatabaseLocation::server().isEmpty()
+        ? DatabaseLocation::inProgramFolder(ConnectionStrings::dataSource(ConnectionStrings::kReport))
+        : DatabaseLocation::server();
     if (!env || env->databasePath() != path)
         env = std::make_unique<DataEnvironment1>(path);
     return *env;

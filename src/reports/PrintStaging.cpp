@@ -3,8 +3,8 @@
 #include "Connection.h"
 #include "ConnectionStrings.h"
 #include "DataEnvironment1.h"
+#include "Engine.h"
 #include "Schema.h"
-#include "SqliteDatabase.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -35,12 +35,12 @@ Status stage(const QueryCondition& selection)
     QSqlQuery empty(connection.database());
     if (!empty.exec(QStringLiteral("delete from query")))
         return Status::failure(
-            QStringLiteral("无法清空打印表 query：%1").arg(SqliteDatabase::describe(empty.lastError())));
+            QStringLiteral("无法清空打印表 query：%1").arg(Engine::describe(connection.database(), empty.lastError())));
     empty.finish();
 
     QStringList columns;
     for (const ColumnDef& c : Schema::source(QStringLiteral("mang"))->columns)
-        columns << SqliteDatabase::quoted(c.name);
+        columns << Engine::quoted(connection.database(), c.name);
     const QString list = columns.join(QStringLiteral(", "));
     QString text = QStringLiteral("INSERT INTO query (%1) SELECT %1 FROM mang").arg(list);
     const QString condition = conditionText(selection);
@@ -55,8 +55,8 @@ Status stage(const QueryCondition& selection)
         copy.addBindValue(value);
     ok = ok && copy.exec();
     if (!ok)
-        return Status::failure(
-            QStringLiteral("无法把选中的人员复制到打印表 query：%1").arg(SqliteDatabase::describe(copy.lastError())));
+        return Status::failure(QStringLiteral("无法把选中的人员复制到打印表 query：%1")
+                                   .arg(Engine::describe(connection.database(), copy.lastError())));
     copy.finish();
 
     // The listings of selected employees show this selection from now on, also from a dialog

@@ -1,6 +1,6 @@
 #include "RowSet.h"
 
-#include "SqliteDatabase.h"
+#include "Engine.h"
 #include "Values.h"
 
 #include <QSqlError>
@@ -12,10 +12,10 @@ namespace Reports {
 namespace {
 const QString kKeyAlias = QStringLiteral("__report_key");
 
-QString keyExpressionOf(const SourceDef* def)
+QString keyExpressionOf(const QSqlDatabase& db, const SourceDef* def)
 {
     const QString key = def ? def->keyColumn : QStringLiteral("rowid");
-    return key == QLatin1String("rowid") ? key : SqliteDatabase::quoted(key);
+    return key == QLatin1String("rowid") ? key : Engine::quoted(db, key);
 }
 } // namespace
 
@@ -25,14 +25,14 @@ Status RowSet::open(std::shared_ptr<Connection> connection, const QString& sourc
     set->m_connection = std::move(connection);
     set->m_source = source;
     set->m_def = Schema::source(source);
-    set->m_keyExpression = keyExpressionOf(set->m_def);
-    const QString table = SqliteDatabase::quoted(source);
+    QSqlDatabase& db = set->m_connection->database();
+    set->m_keyExpression = keyExpressionOf(db, set->m_def);
+    const QString table = Engine::quoted(db, source);
 
     QSqlQuery query(set->m_connection->database());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table)))
-        return Status::failure(
-            QStringLiteral("无法读取“%1”：%2").arg(source, SqliteDatabase::describe(query.lastError())));
+        return Status::failure(QStringLiteral("无法读取“%1”：%2").arg(source, Engine::describe(db, query.lastError())));
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i) {
         set->m_columns << record.fieldName(i);
@@ -41,8 +41,7 @@ Status RowSet::open(std::shared_ptr<Connection> connection, const QString& sourc
     }
     query.finish();
     if (!query.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(set->m_keyExpression, table)))
-        return Status::failure(
-            QStringLiteral("无法读取“%1”：%2").arg(source, SqliteDatabase::describe(query.lastError())));
+        return Status::failure(QStringLiteral("无法读取“%1”：%2").arg(source, Engine::describe(db, query.lastError())));
     while (query.next())
         set->m_keys.append(query.value(0).toLongLong());
     query.finish();
@@ -71,16 +70,17 @@ bool RowSet::readPage(int page) const
     marks.fill(QStringLiteral("?"), last - first);
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
-    const QString text = QStringLiteral("SELECT %1 AS %2, * FROM %3 WHERE %1 IN (%4)")
-                             .arg(m_keyExpression, kKeyAlias, SqliteDatabase::quoted(m_source), marks.join(','));
+    const QString text
+        = QStringLiteral("SELECT %1 AS %2, * FROM %3 WHERE %1 IN (%4)")
+              .arg(m_keyExpression, kKeyAlias, Engine::quoted(m_connection->database(), m_source), marks.join(','));
     bool ok = query.prepare(text);
     for (int i = first; i < last; ++i)
         query.addBindValue(m_keys.at(i));
     ok = ok && query.exec();
     if (!ok) {
         if (m_readFailure.isEmpty())
-            m_readFailure
-                = QStringLiteral("无法读取“%1”的数据：%2").arg(m_source, SqliteDatabase::describe(query.lastError()));
+            m_readFailure = QStringLiteral("无法读取“%1”的数据：%2")
+                                .arg(m_source, Engine::describe(m_connection->database(), query.lastError()));
         return false;
     }
     QHash<qint64, Row> byKey;

@@ -16,7 +16,7 @@
 #include <QUrl>
 #include <QtTest>
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase(Content content)
     : m_previousDir(QDir::currentPath())
 {
     if (!m_dir.isValid())
@@ -24,7 +24,11 @@ TestDatabase::TestDatabase()
     QDir::setCurrent(m_dir.path());
     DatabaseLocation::setProgramFolderForTesting(m_dir.path());
     if (!testServer().isEmpty()) {
-        m_valid = createOnServer();
+        m_valid = createOnServer(content);
+        return;
+    }
+    if (content == Content::Nothing) {
+        m_valid = true;
         return;
     }
     const Status created = Schema::createDatabase(path());
@@ -87,7 +91,7 @@ bool onMaintenanceDatabase(const QString& statement)
 
 } // namespace
 
-bool TestDatabase::createOnServer()
+bool TestDatabase::createOnServer(Content content)
 {
     static int counter = 0;
     m_serverDatabase = QStringLiteral("test_%1_%2_%3")
@@ -99,11 +103,13 @@ bool TestDatabase::createOnServer()
     QUrl url(testServer());
     url.setPath('/' + m_serverDatabase);
     m_server = url.toString();
+    DatabaseLocation::setServer(m_server);
+    if (content == Content::Nothing)
+        return true;
     if (const Status created = Schema::createDatabase(m_server); !created) {
         qWarning() << created.description();
         return false;
     }
-    DatabaseLocation::setServer(m_server);
     m_connection = std::make_unique<Connection>();
     return m_connection->openFile(m_server).ok();
 }

@@ -14,7 +14,9 @@ class Connection;
 
 class TestDatabase {
 public:
-    TestDatabase();
+    // Without the schema: on the server an empty database (for creating it), on the file no file.
+    enum class Content { Schema, Nothing };
+    explicit TestDatabase(Content content = Content::Schema);
     ~TestDatabase();
 
     bool isValid() const { return m_valid; }
@@ -42,7 +44,7 @@ public:
     void addEmployee(const QString& number, const QString& name);
 
 private:
-    bool createOnServer();
+    bool createOnServer(Content content);
     void dropOnServer();
 
     QTemporaryDir m_dir;
