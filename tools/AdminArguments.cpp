@@ -38,16 +38,23 @@ Invocation parseArguments(const QStringList& arguments)
         result.command = Command::Backup;
     else if (name == "restore")
         result.command = Command::Restore;
+    else if (name == "copy")
+        result.command = Command::Copy;
     else {
         result.error = QStringLiteral("未知的命令“%1”。").arg(name);
         return result;
     }
 
-    bool hasDatabase = false;
+    bool hasDatabase = false, hasFrom = false, hasTo = false;
     QList<OptionSpec> options;
     if (result.command == Command::Create)
         options.append({ "--user", &result.user, &result.hasUser });
-    options.append({ "--db", &result.database, &hasDatabase });
+    if (result.command == Command::Copy) {
+        options.append({ "--from", &result.copyFrom, &hasFrom });
+        options.append({ "--to", &result.copyTo, &hasTo });
+    } else {
+        options.append({ "--db", &result.database, &hasDatabase });
+    }
 
     bool optionsEnded = false;
     for (int i = 1; i < arguments.size(); ++i) {
@@ -59,6 +66,10 @@ Invocation parseArguments(const QStringList& arguments)
         }
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && result.command == Command::Copy && argument == "--replace") {
+            result.replace = true;
             continue;
         }
         if (!optionsEnded && argument.startsWith('-') && argument.size() > 1) {
@@ -97,7 +108,11 @@ Invocation parseArguments(const QStringList& arguments)
         result.hasOperand = true;
     }
 
-    if (hasDatabase && result.database.isEmpty())
+    if (result.command == Command::Copy && (result.copyFrom.isEmpty() || result.copyTo.isEmpty()))
+        result.error = QStringLiteral("命令 copy 需要 --from 源数据库 和 --to 目标数据库。");
+    else if (result.command == Command::Copy && result.hasOperand)
+        result.error = QStringLiteral("多余的参数“%1”。").arg(result.operand);
+    else if (hasDatabase && result.database.isEmpty())
         result.error = QStringLiteral("--db 后面的文件名是空的。");
     else if (result.command == Command::Create && hasDatabase
         && !(result.database.startsWith("postgresql://") || result.database.startsWith("postgres://")))
@@ -145,6 +160,11 @@ QString usageText()
         "      检查备份文件后，一步把它的内容恢复到数据库中；不能用的备份不改动任何东西。\n"
         "      Check the backup, then put its content into the database in one step; an unusable backup changes "
         "nothing.\n"
+        "  personnel-admin copy --from 源 --to 目标 [--replace]\n"
+        "      把源数据库（文件或 postgresql:// 地址）的全部表连同编号复制到目标，在目标上一次完成；\n"
+        "      目标已有数据时不复制，除非加 --replace。目标文件不存在时新建。\n"
+        "      Copy every table, keys kept, file to server or server to file, in one transaction on the target;\n"
+        "      a target holding rows is refused unless --replace.\n"
         "  personnel-admin --help\n"
         "\n"
         "文件夹默认为本程序所在的文件夹；--db 默认为那里的 mang.mdb。\n"

@@ -5,7 +5,7 @@
 
 namespace Admin {
 
-enum class Command { Help, Create, AddUser, Passwd, Export, Backup, Restore };
+enum class Command { Help, Create, AddUser, Passwd, Export, Backup, Restore, Copy };
 
 struct Invocation {
     Command command = Command::Help;
@@ -18,6 +18,8 @@ struct Invocation {
     bool hasOperand = false;
     QString output; // export: the file written
     bool hasOutput = false;
+    QString copyFrom, copyTo; // copy --from, --to
+    bool replace = false; // copy --replace
     QString error; // a usage error; the command is not run
 };
 

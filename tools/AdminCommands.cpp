@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DataEnvironment1.h"
+#include "DatabaseCopy.h"
 #include "DatabaseLocation.h"
 #include "DatabaseMaintenance.h"
 #include "Engine.h"
@@ -381,14 +382,15 @@ int exportListing(const QString& database, const QString& listing, const QString
 int backUp(const QString& database, const QString& target, Console& console)
 {
     const QString path = databasePath(database);
-    const QString backup = target.isEmpty()
-        ? QFileInfo(path).absoluteDir().absoluteFilePath(DatabaseLocation::kBackupFileName)
-        : QFileInfo(target).absoluteFilePath();
+    const QString backup = target.isEmpty() && PostgresDatabase::isLocation(path)
+        ? DatabaseLocation::inProgramFolder(DatabaseLocation::kBackupFileName) // a server has no folder beside it
+        : target.isEmpty() ? QFileInfo(path).absoluteDir().absoluteFilePath(DatabaseLocation::kBackupFileName)
+                           : QFileInfo(target).absoluteFilePath();
     if (Status done = DatabaseMaintenance::backUp(path, backup); !done) {
         console.error(done.description());
         return ExitData;
     }
-    console.info(QStringLiteral("已把“%1”备份到“%2”。").arg(path, backup));
+    console.info(QStringLiteral("已把“%1”备份到“%2”。").arg(PostgresDatabase::shown(path), backup));
     return ExitOk;
 }
 
@@ -400,7 +402,21 @@ int restore(const QString& database, const QString& source, Console& console)
         console.error(done.description());
         return ExitData;
     }
-    console.info(QStringLiteral("已用“%1”恢复了“%2”。").arg(backup, path));
+    console.info(QStringLiteral("已用“%1”恢复了“%2”。").arg(backup, PostgresDatabase::shown(path)));
+    return ExitOk;
+}
+
+int copyDatabase(const QString& from, const QString& to, bool replace, Console& console)
+{
+    const QString source = databasePath(from), target = databasePath(to);
+    if (Status done = DatabaseCopy::copy(
+            source, target, replace ? DatabaseCopy::Existing::Replace : DatabaseCopy::Existing::Refuse);
+        !done) {
+        console.error(done.description());
+        return ExitData;
+    }
+    console.info(QStringLiteral("已把“%1”的全部数据复制到“%2”。")
+                     .arg(PostgresDatabase::shown(source), PostgresDatabase::shown(target)));
     return ExitOk;
 }
 
@@ -424,6 +440,8 @@ int run(const QStringList& arguments, Console& console)
         if (!invocation.database.isEmpty())
             return createOnServer(invocation.database, invocation.user, invocation.hasUser, console);
         return createDatabase(invocation.operand, invocation.user, invocation.hasUser, console);
+    case Command::Copy:
+        return copyDatabase(invocation.copyFrom, invocation.copyTo, invocation.replace, console);
     case Command::AddUser:
         return addUser(invocation.database, invocation.operand, console);
     case Command::Passwd:

@@ -21,6 +21,8 @@ int run(const QStringList& arguments, Console& console);
 // folder empty: the program's folder; user empty and !hasUser: asked on the console.
 int createDatabase(const QString& folder, const QString& user, bool hasUser, Console& console);
 // The schema and the first account on a server database (postgresql://…), never over our tables.
+// Every table of from into to (files or postgresql:// addresses), in one transaction on the target.
+int copyDatabase(const QString& from, const QString& to, bool replace, Console& console);
 int createOnServer(const QString& location, const QString& user, bool hasUser, Console& console);
 // database empty: mang.mdb in the program's folder.
 int addUser(const QString& database, const QString& name, Console& console);

@@ -14,6 +14,8 @@ namespace {
 
 QString databasePath()
 {
+    if (const QString server = DatabaseLocation::server(); !server.isEmpty())
+        return server;
     return QDir::toNativeSeparators(DatabaseLocation::inProgramFolder(DatabaseLocation::kDatabaseFileName));
 }
 
@@ -21,10 +23,6 @@ QString backupPath()
 {
     return QDir::toNativeSeparators(DatabaseLocation::inProgramFolder(DatabaseLocation::kBackupFileName));
 }
-
-// Until backup and restore copy a server's tables, they refuse rather than touch a file nobody uses.
-const QString kServerNotHere = QStringLiteral("程序用的是服务器数据库“%1”，这里不能备份或恢复它。"
-                                              "请由数据库管理员在服务器上备份。");
 
 // Each command tells why it did not complete; success is told only where it always was.
 void reportFailure(QWidget* parent, const Status& status)
@@ -48,14 +46,11 @@ namespace DatabaseCommands {
 
 void backUp(QWidget* parent)
 {
-    if (const QString server = DatabaseLocation::server(); !server.isEmpty()) {
-        Messages::inform(parent, kServerNotHere.arg(PostgresDatabase::shown(server)));
-        return;
-    }
     const QString database = databasePath();
     const QString backup = backupPath();
-    if (!Messages::ask(
-            parent, QStringLiteral("原数据库:") + database + QStringLiteral("备份的数据库将保存在:") + backup))
+    if (!Messages::ask(parent,
+            QStringLiteral("原数据库:") + PostgresDatabase::shown(database) + QStringLiteral("备份的数据库将保存在:")
+                + backup))
         return;
     const Status done = busy([&] { return DatabaseMaintenance::backUp(database, backup); });
     if (done)
@@ -66,20 +61,17 @@ void backUp(QWidget* parent)
 // The backup is checked before the notice, so that an unusable one changes nothing.
 void restore(QWidget* parent)
 {
-    if (const QString server = DatabaseLocation::server(); !server.isEmpty()) {
-        Messages::inform(parent, kServerNotHere.arg(PostgresDatabase::shown(server)));
-        return;
-    }
     const QString database = databasePath();
     const QString backup = backupPath();
-    if (!Messages::ask(parent, QStringLiteral("是否删除原数据库？位置 :") + database))
+    if (!Messages::ask(parent, QStringLiteral("是否删除原数据库？位置 :") + PostgresDatabase::shown(database)))
         return;
     if (const Status usable = busy([&] { return DatabaseMaintenance::checkBackup(backup); }); !usable) {
         reportFailure(parent, usable);
         return;
     }
-    Messages::inform(
-        parent, QStringLiteral("备份的数据库在 :") + backup + QStringLiteral("   恢复成原数据库位置 :") + database);
+    Messages::inform(parent,
+        QStringLiteral("备份的数据库在 :") + backup + QStringLiteral("   恢复成原数据库位置 :")
+            + PostgresDatabase::shown(database));
     reportFailure(parent, busy([&] { return DatabaseMaintenance::restore(backup, database); }));
 }
 

@@ -1,7 +1,10 @@
 #include "DatabaseMaintenance.h"
 
 #include "Connection.h"
+#include "DatabaseCopy.h"
 #include "Engine.h"
+#include "PostgresDatabase.h"
+#include "Schema.h"
 #include "SqliteDatabase.h"
 #include "Transaction.h"
 
@@ -58,8 +61,23 @@ Status copyBeside(QSqlDatabase& source, const QString& target, bool overwrite)
         return Status::failure(
             QStringLiteral("无法在文件夹“%1”中写入：%2").arg(info.absolutePath(), temporary.errorString()));
     temporary.close();
-    if (Status copied = SqliteDatabase::writeCopy(source, temporary.fileName()); !copied)
+    // A server's backup is an ordinary file of ours too, written through the same copy as
+    // personnel-admin copy; the file's own is SQLite's online backup.
+    if (Engine::isServer(source)) {
+        QFile::remove(temporary.fileName());
+        Connection copy;
+        Status written = Schema::createDatabase(temporary.fileName());
+        if (written)
+            written = copy.openFile(temporary.fileName());
+        if (written)
+            written = DatabaseCopy::copy(source, copy.database(), DatabaseCopy::Existing::Refuse);
+        if (written)
+            written = SqliteDatabase::checkIntegrity(copy.database());
+        if (!written)
+            return written;
+    } else if (Status copied = SqliteDatabase::writeCopy(source, temporary.fileName()); !copied) {
         return copied;
+    }
     giveUsualMode(temporary.fileName());
     const QByteArray from = QFile::encodeName(temporary.fileName());
     const QByteArray to = QFile::encodeName(info.absoluteFilePath());
@@ -113,6 +131,16 @@ Status restore(const QString& backupPath, const QString& databasePath)
     Connection backup;
     if (Status opened = backup.openFile(backupPath); !opened)
         return opened;
+    if (PostgresDatabase::isLocation(databasePath)) {
+        Connection server;
+        Status restored = server.openFile(databasePath);
+        if (restored)
+            restored = DatabaseCopy::copy(backup.database(), server.database(), DatabaseCopy::Existing::Replace);
+        if (!restored)
+            return Status::failure(
+                QStringLiteral("恢复没有完成，数据库仍是恢复前的内容：%1").arg(restored.description()));
+        return Status::success();
+    }
     if (!QFileInfo::exists(databasePath) && !QFileInfo(databasePath).isSymLink()) {
         if (Status made = copyBeside(backup.database(), databasePath, false); !made)
             return Status::failure(QStringLiteral("恢复没有完成：%1").arg(made.description()));

@@ -1,12 +1,18 @@
 // Choosing a server database: the setting and its variable, and personnel-admin against a server
-// (create with the first account, add-user, passwd, the login check).
+// (create with the first account, add-user, passwd, the login check, copy, backup and restore).
 #include "Accounts.h"
 #include "AdminCommands.h"
+#include "Connection.h"
 #include "ConnectionStrings.h"
 #include "DatabaseLocation.h"
+#include "DatabaseMaintenance.h"
+#include "Schema.h"
 #include "Settings.h"
 #include "TestDatabase.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 namespace {
@@ -51,6 +57,8 @@ private Q_SLOTS:
     void settingChoosesDatabase();
     void createAccountsAndLoginOnServer();
     void createOnServerRefusesAFilePath();
+    void copyFileToServerAndBack();
+    void backupAndRestoreOnServer();
 };
 
 void TestAdminServer::settingChoosesDatabase_data()
@@ -117,6 +125,117 @@ void TestAdminServer::createOnServerRefusesAFilePath()
     ScriptedConsole console({ "pw" });
     QCOMPARE(Admin::run({ "create", "--user", "a", "--db", "mang.mdb" }, console), 1);
     QVERIFY2(console.output.contains("只接受服务器地址"), qPrintable(console.output));
+}
+
+namespace {
+
+QList<QVariantList> rowsOf(const QString& location, const QString& sql)
+{
+    QList<QVariantList> rows;
+    Connection connection;
+    if (Status opened = connection.openFile(location); !opened) {
+        qWarning() << opened.description();
+        return rows;
+    }
+    QSqlQuery query(connection.database());
+    if (!query.exec(sql))
+        qWarning() << sql << query.lastError().text();
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row << query.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
+// What a copy must carry over, keys included, in an engine-neutral form.
+QList<QVariantList> content(const QString& location)
+{
+    QList<QVariantList> all;
+    all += rowsOf(location, "SELECT rowid, \"员工编号\", \"姓名\", \"出生日期\" FROM mang ORDER BY rowid");
+    all += rowsOf(location, "SELECT \"编号\", \"员工编号\", \"底薪\", \"稅前小计\" FROM gz ORDER BY 1");
+    all += rowsOf(location, "SELECT id, \"员工编号\", \"培训地点\" FROM zgjl ORDER BY 1");
+    all += rowsOf(location, "SELECT rowid, \"user\", pass FROM \"user\" ORDER BY 1");
+    return all;
+}
+
+} // namespace
+
+void TestAdminServer::copyFileToServerAndBack()
+{
+    TestDatabase server(TestDatabase::Content::Nothing);
+    QVERIFY(server.isValid());
+    if (!server.onServer())
+        QSKIP("about the server only");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("mang.mdb");
+    QVERIFY(Schema::createDatabase(file).ok());
+    {
+        Connection connection;
+        QVERIFY(connection.openFile(file).ok());
+        QSqlQuery q(connection.database());
+        QVERIFY(q.exec("INSERT INTO mang (\"员工编号\", \"姓名\", \"出生日期\") VALUES ('A1', '张三', '1990-01-02')"));
+        QVERIFY(q.exec("INSERT INTO mang (\"员工编号\", \"姓名\") VALUES ('A2', '删掉')"));
+        QVERIFY(q.exec("INSERT INTO mang (\"员工编号\", \"姓名\") VALUES ('A3', '李四')"));
+        QVERIFY(q.exec("DELETE FROM mang WHERE \"员工编号\" = 'A2'")); // a gap in the keys
+        QVERIFY(
+            q.exec("INSERT INTO gz (\"编号\", \"员工编号\", \"底薪\", \"稅前小计\") VALUES (7, 'A1', 2500.5, 3000)"));
+        QVERIFY(q.exec("INSERT INTO zgjl (\"员工编号\", \"培训地点\") VALUES ('A3', '北京')"));
+        QVERIFY(q.exec("INSERT INTO \"user\" (\"user\", pass) VALUES ('clerk', 'x')"));
+    }
+    const QList<QVariantList> original = content(file);
+    QCOMPARE(original.size(), 5);
+
+    ScriptedConsole up({});
+    QCOMPARE(Admin::run({ "copy", "--from", file, "--to", server.path() }, up), 0);
+    QCOMPARE(content(server.path()), original);
+    // The server's keys go on after the copied ones.
+    QCOMPARE(rowsOf(server.path(), "INSERT INTO gz (\"员工编号\") VALUES ('A3') RETURNING \"编号\"")
+                 .value(0)
+                 .value(0)
+                 .toInt(),
+        8);
+
+    ScriptedConsole refused({});
+    QCOMPARE(Admin::run({ "copy", "--from", file, "--to", server.path() }, refused), 2);
+    QVERIFY2(refused.output.contains("--replace"), qPrintable(refused.output));
+    QCOMPARE(rowsOf(server.path(), "SELECT count(*) FROM gz").value(0).value(0).toInt(), 2);
+    ScriptedConsole replaced({});
+    QCOMPARE(Admin::run({ "copy", "--replace", "--from", file, "--to", server.path() }, replaced), 0);
+    QCOMPARE(content(server.path()), original);
+
+    const QString back = dir.filePath("back.mdb");
+    ScriptedConsole down({});
+    QCOMPARE(Admin::run({ "copy", "--from", server.path(), "--to", back }, down), 0);
+    QCOMPARE(content(back), original);
+
+    // A copy that cannot complete leaves no new file behind.
+    ScriptedConsole failed({});
+    QCOMPARE(Admin::run({ "copy", "--from", dir.filePath("none.mdb"), "--to", dir.filePath("new.mdb") }, failed), 2);
+    QVERIFY(!QFile::exists(dir.filePath("new.mdb")));
+}
+
+void TestAdminServer::backupAndRestoreOnServer()
+{
+    TestDatabase server;
+    QVERIFY(server.isValid());
+    if (!server.onServer())
+        QSKIP("about the server only");
+    server.addEmployee("B1", "王五");
+    server.addEmployee("B2", "赵六");
+    const QList<QVariantList> original = content(server.path());
+    const QString backup = QDir(server.folder()).filePath("mang_bk.mdb");
+    QVERIFY(DatabaseMaintenance::backUp(server.path(), backup).ok());
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(16).startsWith("SQLite format 3")); // one portable file
+    file.close();
+    QCOMPARE(content(backup), original);
+
+    QVERIFY(server.exec("DELETE FROM mang WHERE \"员工编号\" = 'B1'"));
+    QVERIFY(DatabaseMaintenance::restore(backup, server.path()).ok());
+    QCOMPARE(content(server.path()), original);
 }
 
 QTEST_GUILESS_MAIN(TestAdminServer)

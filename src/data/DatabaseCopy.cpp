@@ -1,0 +1,155 @@
+#include "DatabaseCopy.h"
+
+#include "Connection.h"
+#include "Engine.h"
+#include "PostgresDatabase.h"
+#include "Schema.h"
+#include "Transaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// A table's own columns, and its rowid first where the table is keyed by it, so keys survive.
+QStringList copiedColumns(const QSqlDatabase& db, const SourceDef& table)
+{
+    QStringList columns;
+    if (table.keyColumn == QLatin1String("rowid"))
+        columns << QStringLiteral("rowid");
+    for (const ColumnDef& c : table.columns)
+        columns << Engine::quoted(db, c.name);
+    return columns;
+}
+
+Status failure(const QSqlDatabase& db, const QString& table, const QSqlQuery& query)
+{
+    return Status::failure(QStringLiteral("复制表 %1 时出错：%2").arg(table, Engine::describe(db, query.lastError())));
+}
+
+Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
+{
+    QSqlQuery read(from);
+    read.setForwardOnly(true);
+    if (!read.exec(QStringLiteral("SELECT %1 FROM %2")
+                       .arg(copiedColumns(from, table).join(", "), Engine::quoted(from, table.name))))
+        return failure(from, table.name, read);
+    const QStringList columns = copiedColumns(to, table);
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    QSqlQuery write(to);
+    if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(Engine::quoted(to, table.name), columns.join(", "), marks.join(", "))))
+        return failure(to, table.name, write);
+    while (read.next()) {
+        for (int i = 0; i < columns.size(); ++i)
+            write.addBindValue(read.value(i));
+        if (!write.exec())
+            return failure(to, table.name, write);
+    }
+    if (read.lastError().isValid())
+        return failure(from, table.name, read);
+    return Status::success();
+}
+
+Status countRows(QSqlDatabase& db, qint64* rows)
+{
+    *rows = 0;
+    QSqlQuery query(db);
+    for (const QString& name : Schema::requiredTables()) {
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(Engine::quoted(db, name))) || !query.next())
+            return failure(db, name, query);
+        *rows += query.value(0).toLongLong();
+    }
+    return Status::success();
+}
+
+// Opens a location, making it first when it holds nothing of ours yet.
+Status openTarget(Connection& connection, const QString& location)
+{
+    const bool missing = PostgresDatabase::isLocation(location)
+        ? !connection.openFile(location).ok() // no tables (or no server: creating says which)
+        : !QFileInfo::exists(location);
+    if (missing) {
+        if (Status created = Schema::createDatabase(location); !created)
+            return created;
+    }
+    return connection.isOpen() ? Status::success() : connection.openFile(location);
+}
+
+} // namespace
+
+namespace DatabaseCopy {
+
+Status copy(QSqlDatabase& from, QSqlDatabase& to, Existing existing)
+{
+    // The source is read as of one moment: a read transaction (on the server a snapshot).
+    Transaction reading(from);
+    if (Status begun = reading.begun(); !begun)
+        return begun;
+    if (Engine::isServer(from)) {
+        QSqlQuery snapshot(from);
+        if (!snapshot.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")))
+            return Status::failure(Engine::describe(from, snapshot.lastError()));
+    }
+    Transaction writing(to, Transaction::Mode::Immediate);
+    if (Status begun = writing.begun(); !begun)
+        return begun;
+    qint64 held = 0;
+    if (Status counted = countRows(to, &held); !counted)
+        return counted;
+    if (held > 0 && existing == Existing::Refuse)
+        return Status::failure(
+            QStringLiteral("目标数据库中已经有 %1 行数据，没有复制。要用源数据库的内容替换它们，请加 --replace。")
+                .arg(held));
+    QSqlQuery query(to);
+    for (const QString& name : Schema::requiredTables()) {
+        if (!query.exec(QStringLiteral("DELETE FROM %1").arg(Engine::quoted(to, name))))
+            return failure(to, name, query);
+    }
+    for (const QString& name : Schema::requiredTables())
+        if (Status copied = copyTable(from, to, *Schema::source(name)); !copied)
+            return copied;
+    if (Engine::isServer(to)) {
+        // Keys were given, not drawn: the identities continue after the largest one.
+        for (const QString& name : Schema::requiredTables()) {
+            const SourceDef& table = *Schema::source(name);
+            const QString key = table.keyColumn == QLatin1String("rowid") ? QStringLiteral("rowid") : table.keyColumn;
+            const QString quotedTable = Engine::quoted(to, name);
+            const QString quotedKey = key == QLatin1String("rowid") ? key : Engine::quoted(to, key);
+            if (!query.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+                                           "coalesce((SELECT max(%3) FROM %4), 0) + 1, false)")
+                                .arg(QString(quotedTable).replace('\'', "''"), key, quotedKey, quotedTable)))
+                return failure(to, name, query);
+        }
+    }
+    query.finish();
+    return writing.commit();
+}
+
+Status copy(const QString& fromLocation, const QString& toLocation, Existing existing)
+{
+    const auto shown = [](const QString& l) { return PostgresDatabase::shown(l); };
+    if (fromLocation == toLocation)
+        return Status::failure(QStringLiteral("源数据库和目标数据库是同一个（“%1”）。").arg(shown(fromLocation)));
+    Connection from;
+    if (Status opened = from.openFile(fromLocation); !opened)
+        return opened;
+    const bool newFile = !PostgresDatabase::isLocation(toLocation) && !QFileInfo::exists(toLocation);
+    Connection to;
+    Status copied = openTarget(to, toLocation);
+    if (copied)
+        copied = copy(from.database(), to.database(), existing);
+    to.close();
+    if (!copied && newFile)
+        QFile::remove(toLocation); // made for this copy only
+    if (!copied)
+        return Status::failure(
+            QStringLiteral("没有复制，“%1”没有改动：%2").arg(shown(toLocation), copied.description()));
+    return Status::success();
+}
+
+} // namespace DatabaseCopy
