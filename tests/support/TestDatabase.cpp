@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -111,7 +112,11 @@ bool TestDatabase::createOnServer(Content content)
         return false;
     }
     m_connection = std::make_unique<Connection>();
-    return m_connection->openFile(m_server).ok();
+    if (!m_connection->openFile(m_server).ok())
+        return false;
+    // The tests' own statements use SQLite's ifnull; the program's never do.
+    return exec(QStringLiteral("CREATE FUNCTION ifnull(anyelement, anyelement) RETURNS anyelement "
+                               "LANGUAGE sql IMMUTABLE AS 'SELECT coalesce($1, $2)'"));
 }
 
 void TestDatabase::dropOnServer()
@@ -128,8 +133,20 @@ QString TestDatabase::path() const
     return QDir(m_dir.path()).absoluteFilePath(QStringLiteral("mang.mdb"));
 }
 
-bool TestDatabase::exec(const QString& sql, const QVariantList& values)
+namespace {
+
+// The tests' statements name tables in SQLite's brackets; the server reads double quotes.
+QString forEngine(const QString& sql, bool server)
 {
+    static const QRegularExpression bracketed(QStringLiteral("\\[([^\\]]+)\\]"));
+    return server ? QString(sql).replace(bracketed, QStringLiteral("\"\\1\"")) : sql;
+}
+
+} // namespace
+
+bool TestDatabase::exec(const QString& statement, const QVariantList& values)
+{
+    const QString sql = forEngine(statement, onServer());
     QSqlQuery query(m_connection->database());
     if (onServer() && values.isEmpty()) { // the server's driver prepares no DDL
         if (!query.exec(sql)) {
@@ -148,8 +165,9 @@ bool TestDatabase::exec(const QString& sql, const QVariantList& values)
     return true;
 }
 
-QList<QVariantList> TestDatabase::rows(const QString& sql, const QVariantList& values)
+QList<QVariantList> TestDatabase::rows(const QString& statement, const QVariantList& values)
 {
+    const QString sql = forEngine(statement, onServer());
     QList<QVariantList> result;
     QSqlQuery query(m_connection->database());
     query.prepare(sql);
