@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kRowGone = QStringLiteral("这一行已被删除，或已在别处被修改。请刷新后再试。");
+const QString kRowGone = QStringLiteral("%1已被删除，或已在别处被修改。请刷新后再试。");
 
 Status databaseFailure(const QSqlDatabase& db, const QString& what, const QSqlQuery& query)
 {
@@ -41,7 +41,12 @@ QString RowWriter::rowMatch(Key key, const Row* read, QVariantList* values) cons
 {
     QString where = m_target.keyColumn + QStringLiteral(" = ?");
     values->append(key);
-    if (m_target.keyColumn.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
+    // On a server several clerks write the same rows at once: every table's row must still hold
+    // what this clerk read, so that nobody's store overwrites another's unseen.
+    const bool byRowid = m_target.keyColumn.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0;
+    const bool sharedTable
+        = Engine::isServer(m_db) && Schema::requiredTables().contains(m_target.name, Qt::CaseInsensitive);
+    if (!byRowid && !sharedTable)
         return where;
     for (int c = 0; read && c < m_columns.size(); ++c) {
         if (!m_target.column(m_columns.at(c)))
@@ -50,6 +55,15 @@ QString RowWriter::rowMatch(Key key, const Row* read, QVariantList* values) cons
         values->append(read->at(c));
     }
     return where;
+}
+
+// The record a refused store names: by its employee number where it has one.
+QString RowWriter::recordName(const Row* read) const
+{
+    const int number = int(m_columns.indexOf(QStringLiteral("员工编号")));
+    if (read && number >= 0 && !read->at(number).toString().isEmpty())
+        return QStringLiteral("员工编号为“%1”的这条记录").arg(read->at(number).toString());
+    return QStringLiteral("这一行");
 }
 
 // A stored query's triggers change no row count, so whether its row still exists is asked.
@@ -91,7 +105,7 @@ Result<RowWriter::Key> RowWriter::write(const Edit& edit)
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")));
     } else {
         if (!rowStillThere(edit.key))
-            return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone));
+            return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone.arg(recordName(edit.read))));
         QStringList assignments;
         for (const QString& n : names)
             assignments << n + QStringLiteral(" = ?");
@@ -104,7 +118,7 @@ Result<RowWriter::Key> RowWriter::write(const Edit& edit)
         return databaseFailure(m_db, QStringLiteral("保存失败"), query);
     const bool throughView = !m_target.newKeyQuery.isEmpty();
     if (!edit.isNew && !throughView && query.numRowsAffected() == 0)
-        return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone));
+        return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone.arg(recordName(edit.read))));
     Key newKey = edit.key;
     if (edit.isNew) {
         newKey = Engine::lastInsertKey(m_db, query).toLongLong();
@@ -147,7 +161,7 @@ Status RowWriter::remove(Key key, const Row* read)
     if (!query.exec())
         return databaseFailure(m_db, QStringLiteral("删除失败"), query);
     if (m_target.newKeyQuery.isEmpty() && query.numRowsAffected() == 0)
-        return Status::failure(QStringLiteral("删除失败：%1").arg(kRowGone));
+        return Status::failure(QStringLiteral("删除失败：%1").arg(kRowGone.arg(recordName(read))));
     return Status::success();
 }
 

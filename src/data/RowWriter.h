@@ -40,6 +40,7 @@ private:
     ColumnDef columnAt(int column) const;
     QString rowMatch(Key key, const Row* read, QVariantList* values) const;
     bool rowStillThere(Key key) const;
+    QString recordName(const Row* read) const;
     Result<Key> write(const Edit& edit);
 
     QSqlDatabase& m_db;

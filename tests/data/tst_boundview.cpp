@@ -29,6 +29,8 @@ private Q_SLOTS:
     void insertThroughStoredQueryShowsEmployee();
     void insertsThroughStoredQueryGetTheirOwnKeys();
     void closeDropsPendingEdits();
+    void otherClerksChangeIsNotOverwritten_data();
+    void otherClerksChangeIsNotOverwritten();
     void modelPassesTester();
     void gridEditOnOtherRowMovesFirst();
     void rowsComeInTheOrderTheyWereAdded();
@@ -290,6 +292,52 @@ void TestBoundView::insertsThroughStoredQueryGetTheirOwnKeys()
     QVERIFY(view.update().ok());
     QCOMPARE(m_db->scalar("SELECT 费用方式 FROM zgjl WHERE id = 4").toString(), QString("公费"));
     QCOMPARE(m_db->scalar("SELECT ifnull(费用方式, '') FROM zgjl WHERE id = 3").toString(), QString());
+}
+
+// Two clerks hold the same row; the second to store finds it changed. The file keeps a wage or
+// training row by its own key alone (as it always has); on the server every table's row must
+// still hold what was read.
+void TestBoundView::otherClerksChangeIsNotOverwritten_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("column"); // what both clerks change
+    QTest::addColumn<bool>("refusedOnFile");
+    QTest::newRow("employee") << "mang"
+                              << "姓名" << true;
+    QTest::newRow("wage row") << "gz"
+                              << "底薪" << false;
+    QTest::newRow("training row") << "zgjl"
+                                  << "培训地点" << false;
+}
+
+void TestBoundView::otherClerksChangeIsNotOverwritten()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, column);
+    QFETCH(bool, refusedOnFile);
+    m_db->exec("INSERT INTO gz (员工编号, 底薪) VALUES ('A1', 100)");
+    m_db->exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('A1', '北京')");
+    BoundView first, second;
+    for (BoundView* view : { &first, &second }) {
+        view->setRecordSource(source);
+        QVERIFY(view->refresh().ok());
+    }
+    QVERIFY(first.setCurrentText(column, "300").ok());
+    QVERIFY(first.update().ok());
+    QVERIFY(second.setCurrentText(column, "500").ok());
+    const Status stored = second.update();
+    const bool refused = m_db->onServer() || refusedOnFile;
+    QCOMPARE(!stored.ok(), refused);
+    const QString held
+        = m_db->scalar(QStringLiteral("SELECT \"%1\" FROM %2 WHERE 员工编号 = 'A1'").arg(column, source)).toString();
+    if (refused) {
+        QVERIFY2(stored.description().contains("员工编号为“A1”"), qPrintable(stored.description()));
+        QCOMPARE(held, QString("300")); // the first clerk's change stands
+        QCOMPARE(second.currentText(column), QString("500")); // and the second's typing is kept
+        QVERIFY(second.isCurrentDirty());
+    } else {
+        QCOMPARE(held, QString("500"));
+    }
 }
 
 void TestBoundView::closeDropsPendingEdits()
