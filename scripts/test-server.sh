@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A throw-away PostgreSQL 15 for the tests: "start STATE" makes a cluster in a new temporary folder
 # (as user postgres when run as root), listening on a Unix socket there only, and writes its
-# address to STATE/address; "stop STATE" stops it and removes the folder. Never waits without end.
+# address to STATE/address; "stop STATE" stops it and removes the folder ("halt" and "resume" stop
+# and start it again, data kept). Never waits without end.
 set -euo pipefail
 action=${1:?start or stop}
 state=${2:?state folder}
@@ -35,6 +36,15 @@ case "$action" in
 stop)
   stop
   ;;
+halt) # the server stops, its data stays (a test of a server gone in the middle of work)
+  folder=$(cat "$state/folder")
+  as_owner "$bin/pg_ctl" -D "$folder/data" -m fast -w -t 30 stop >/dev/null
+  ;;
+resume)
+  folder=$(cat "$state/folder")
+  as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 30 \
+    -o "-k $folder -c listen_addresses='' -c max_connections=200 -c fsync=off" start >/dev/null
+  ;;
 start)
   mkdir -p "$state"
   stop # whatever an interrupted earlier run left behind
@@ -59,7 +69,7 @@ start)
   echo "postgresql://postgres@/postgres?host=$folder" >"$state/address"
   ;;
 *)
-  echo "usage: $0 start|stop STATE" >&2
+  echo "usage: $0 start|stop|halt|resume STATE" >&2
   exit 2
   ;;
 esac

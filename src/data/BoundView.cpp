@@ -272,6 +272,8 @@ Status BoundView::storeRows(const QVector<int>& rowsToStore)
         return Status::success();
     if (!isWritable())
         return Status::failure(QStringLiteral("这些数据只能查看，不能修改。"));
+    if (Status status = ensureConnection(); !status)
+        return status;
     RowWriter writer(m_connection->database(), *m_active.target, columns());
     QVector<RowWriter::Edit> edits;
     for (int row : rowsToStore) {
@@ -282,8 +284,12 @@ Status BoundView::storeRows(const QVector<int>& rowsToStore)
             .read = isNew ? nullptr : m_rows->row(row) });
     }
     const Result<QVector<Key>> newKeys = writer.store(edits);
-    if (!newKeys)
+    if (!newKeys) {
+        // A server that went away (restarted, network lost): the next store connects afresh.
+        if (!Engine::stillConnected(m_connection->database()))
+            m_connection->close();
         return newKeys.status();
+    }
     for (int i = 0; i < rowsToStore.size(); ++i)
         afterStore(rowsToStore.at(i), newKeys->at(i), writer);
     return Status::success();

@@ -30,6 +30,14 @@ QString beginWrite(const QSqlDatabase& db)
     return isServer(db) ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
 }
 
+bool stillConnected(QSqlDatabase& db)
+{
+    if (!isServer(db))
+        return true;
+    QSqlQuery ping(db);
+    return ping.exec(QStringLiteral("SELECT 1"));
+}
+
 QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query)
 {
     if (!isServer(db))

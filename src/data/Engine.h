@@ -20,6 +20,9 @@ QString describe(const QSqlDatabase& db, const QSqlError& error);
 QString sameAs(const QSqlDatabase& db, const QString& quotedColumn);
 // The statement that starts a transaction that will write.
 QString beginWrite(const QSqlDatabase& db);
+// After a failure: whether the connection still reaches its database (a server may have gone
+// away; a file's connection always does).
+bool stillConnected(QSqlDatabase& db);
 // The key the database gave the row just inserted by query, read in the same transaction.
 QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query);
 

@@ -3,10 +3,16 @@
 // mix of two clerks' edits, a conflicting store is refused with the record named, and the totals
 // add up. Bounded in operations, not in time.
 #include "BoundView.h"
+#include "Connection.h"
 #include "DatabaseLocation.h"
+#include "Schema.h"
 #include "TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -88,7 +94,37 @@ class TestClerkLoad : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void twentyClerksLoseNothing();
+    void serverStoppedInTheMiddleOfAStore();
 };
+
+namespace {
+
+// A server of this test's own, so that stopping it disturbs no other test; stopped and removed
+// when the test ends, also on failure.
+class OwnServer {
+public:
+    OwnServer() { m_started = script("start"); }
+    ~OwnServer() { static_cast<void>(script("stop")); } // nothing more to do when it fails
+    bool started() const { return m_started; }
+    bool script(const QString& action)
+    {
+        QProcess process;
+        process.start("bash", { QStringLiteral(SOURCE_DIR "/scripts/test-server.sh"), action, m_state.path() });
+        return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    }
+    QString address() const
+    {
+        QFile file(QDir(m_state.path()).filePath("address"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+    }
+
+private:
+    QTemporaryDir m_state;
+    bool m_started = false;
+};
+
+} // namespace
 
 void TestClerkLoad::twentyClerksLoseNothing()
 {
@@ -138,6 +174,48 @@ void TestClerkLoad::twentyClerksLoseNothing()
     QVERIFY(lines.contains("SHARED " + row[0][0].toString()));
     qInfo("clerks %d, operations %d, stores of the shared row refused as conflicts %d, lost 0", kClerks,
         int(lines.size()), conflicts);
+}
+
+// The server stops between reading and storing: the clerk is told, the typing stays, and the
+// next store after the server is back succeeds.
+void TestClerkLoad::serverStoppedInTheMiddleOfAStore()
+{
+    if (TestDatabase::testServer().isEmpty())
+        QSKIP("about the server only");
+    OwnServer server;
+    QVERIFY(server.started());
+    const QString address = server.address();
+    QVERIFY(Schema::createDatabase(address).ok());
+    const QString before = DatabaseLocation::server();
+    DatabaseLocation::setServer(address);
+    {
+        BoundView view;
+        view.setRecordSource("mang");
+        QVERIFY(view.refresh().ok());
+        QVERIFY(view.addNew().ok());
+        QVERIFY(view.setCurrentText("员工编号", "S1").ok());
+        QVERIFY(view.update().ok());
+        QVERIFY(view.setCurrentText("姓名", "停机时输入").ok());
+
+        QVERIFY(server.script("halt"));
+        const Status stored = view.update();
+        QVERIFY(!stored.ok());
+        QVERIFY2(stored.description().contains("无法连接数据库服务器"), qPrintable(stored.description()));
+        QCOMPARE(view.currentText("姓名"), QString("停机时输入"));
+        QVERIFY(view.isCurrentDirty());
+
+        QVERIFY(server.script("resume"));
+        QVERIFY(view.update().ok());
+        QVERIFY(!view.isCurrentDirty());
+    }
+    Connection check;
+    QVERIFY(check.openFile(address).ok());
+    QSqlQuery query(check.database());
+    QVERIFY(query.exec("SELECT \"姓名\" FROM mang WHERE \"员工编号\" = 'S1'") && query.next());
+    QCOMPARE(query.value(0).toString(), QString("停机时输入"));
+    query.finish();
+    check.close();
+    DatabaseLocation::setServer(before);
 }
 
 int main(int argc, char* argv[])
