@@ -56,7 +56,7 @@ bench() {
 
 DB=$DATA/e$EMPLOYEES-w$WAGES-t$TRAINING.mdb
 # Only when a benchmark that reads it runs.
-case "bound view: employee screens wage screens" in *"${BENCH_ONLY:-}"*)
+case "bound view: employee screens wage screens server beside the file" in *"${BENCH_ONLY:-}"*)
     database "$DB" --employees "$EMPLOYEES" --wages "$WAGES" --training "$TRAINING" ;;
 esac
 ONE=E050000 # an employee in the middle of the generated numbers
@@ -123,6 +123,7 @@ startup() {
     done
 }
 bench "start-up to first rows"               startup
+bench "server beside the file"               "$BIN/bench-server" "$DB" "$ONE"
 # The long run of the crash test (20 kills in the test command): CRASH_KILLS SIGKILLs of a writer.
 if cmake --build "$BUILD" -j"$(nproc)" --target tst_crash >>"$BUILD/bench-build.log" 2>&1; then
     bench "crash test: ${CRASH_KILLS:-200} kills" env PERSONNEL_CRASH_KILLS="${CRASH_KILLS:-200}" "$BIN/tst_crash"

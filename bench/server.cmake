@@ -1,0 +1,4 @@
+add_executable(bench-server bench_server.cpp)
+target_link_libraries(bench-server PRIVATE bench_support personnel_data Qt6::Core)
+# starts its own server with the tests' harness script
+target_compile_definitions(bench-server PRIVATE SOURCE_DIR="${PROJECT_SOURCE_DIR}")
