@@ -318,7 +318,7 @@ void TestSchema::serverWithoutOurTablesIsRefused()
     TestDatabase db;
     if (!db.onServer())
         QSKIP("about the server only");
-    for (const QString& view : { "zgjlcj", "gztj" })
+    for (const char* view : { "zgjlcj", "gztj" })
         QVERIFY(db.exec(QStringLiteral("DROP VIEW %1").arg(view)));
     QVERIFY(db.exec("DROP TABLE gz"));
     Connection connection;
