@@ -232,22 +232,8 @@ Status create(const QString& location, const std::function<Status(QSqlDatabase&)
             status = Status::failure(
                 QStringLiteral("服务器数据库中已经有本程序的表（%1），不会覆盖它们。").arg(ours.join("、")));
     }
-    if (status) {
-        Transaction transaction(db);
-        status = transaction.begun();
-        QSqlQuery query(db);
-        for (const QString& statement : schemaStatements()) {
-            if (!status)
-                break;
-            if (!query.exec(statement))
-                status = Status::failure(describe(query.lastError()) + " — " + statement);
-        }
-        query.finish();
-        if (status && fill)
-            status = fill(db);
-        if (status)
-            status = transaction.commit();
-    }
+    if (status)
+        status = runAllOrNothing(db, schemaStatements(), describe, fill);
     dropConnection(db);
     if (!status)
         return Status::failure(QStringLiteral("建立数据库“%1”失败：%2").arg(shown(location), status.description()));

@@ -375,20 +375,7 @@ Status create(const QString& path, const std::function<Status(QSqlDatabase&)>& f
         if (!db.open()) {
             status = Status::failure(describe(db.lastError()));
         } else {
-            Transaction transaction(db);
-            status = transaction.begun();
-            QSqlQuery query(db);
-            for (const QString& statement : schemaStatements()) {
-                if (!status)
-                    break;
-                if (!query.exec(statement))
-                    status = Status::failure(describe(query.lastError()) + " — " + statement);
-            }
-            query.finish();
-            if (status && fill)
-                status = fill(db);
-            if (status)
-                status = transaction.commit();
+            status = runAllOrNothing(db, schemaStatements(), describe, fill);
         }
         dropConnection(db);
     }

@@ -53,3 +53,23 @@ Status Transaction::commit()
     markOpen(false);
     return Status::success();
 }
+
+Status runAllOrNothing(QSqlDatabase& db, const QStringList& statements,
+    const std::function<QString(const QSqlError&)>& describe, const std::function<Status(QSqlDatabase&)>& fill)
+{
+    Transaction transaction(db);
+    Status status = transaction.begun();
+    QSqlQuery query(db);
+    for (const QString& statement : statements) {
+        if (!status)
+            break;
+        if (!query.exec(statement))
+            status = Status::failure(describe(query.lastError()) + " — " + statement);
+    }
+    query.finish();
+    if (status && fill)
+        status = fill(db);
+    if (status)
+        status = transaction.commit();
+    return status;
+}

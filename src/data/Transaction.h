@@ -3,8 +3,12 @@
 #include "Status.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QSqlDatabase;
+class QSqlError;
 
 class Transaction {
 public:
@@ -29,3 +33,8 @@ private:
     bool m_open = false;
     QString m_beginError;
 };
+
+// Runs the statements, then fill, in one transaction: all of it is committed, or nothing. A failing
+// statement is described in the engine's words, followed by the statement.
+Status runAllOrNothing(QSqlDatabase& db, const QStringList& statements,
+    const std::function<QString(const QSqlError&)>& describe, const std::function<Status(QSqlDatabase&)>& fill);
