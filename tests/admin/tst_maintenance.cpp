@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -91,6 +92,9 @@ private:
                         m_written = i + 1;
                     else
                         db.rollback();
+                    // Another clerk's program pauses between its stores; one that never does
+                    // would starve every reader of a rollback-journal file on a loaded machine.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 }
             }
         }
