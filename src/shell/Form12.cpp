@@ -2,9 +2,11 @@
 
 #include "Accounts.h"
 #include "ConnectionStrings.h"
+#include "DatabaseLocation.h"
 #include "Fonts.h"
 #include "FrmMain.h"
 #include "Messages.h"
+#include "PostgresDatabase.h"
 #include "Program.h"
 #include "Settings.h"
 #include "TextBox.h"
@@ -76,10 +78,22 @@ Form12::Form12(QWidget* parent)
     grid->addWidget(Command1, 0, 2, 2, 1);
     grid->setColumnStretch(1, 1);
 
+    // Clerks who share a server must see which one they log in to; the file needs no line.
+    const QString server = DatabaseLocation::server();
+    DatabaseLabel = new QLabel(QStringLiteral("数据库：") + PostgresDatabase::shown(server), this);
+    DatabaseLabel->setObjectName("DatabaseLabel");
+    DatabaseLabel->setFont(songFont(9));
+    DatabaseLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long address must not widen the window; it is shown whole when pointed at.
+    DatabaseLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    DatabaseLabel->setToolTip(DatabaseLabel->text());
+    DatabaseLabel->setVisible(!server.isEmpty());
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(twipsToPixels(240), twipsToPixels(150), twipsToPixels(240), twipsToPixels(240));
     layout->addWidget(Label3);
     layout->addWidget(Frame1, 1);
+    layout->addWidget(DatabaseLabel);
 
     setTabOrder(Command1, Text1);
     setTabOrder(Text1, Text2);

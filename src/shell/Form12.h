@@ -19,6 +19,7 @@ public:
     QLabel* Label2; // 密　码：
     TextBox* Text2; // the password, shown as *
     QPushButton* Command1; // 进入系统
+    QLabel* DatabaseLabel; // the server this login goes to; hidden on the file beside the program
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -1,4 +1,5 @@
 // The login window: look-up, password records, messages, and a database that cannot be used.
+#include "DatabaseLocation.h"
 #include "Form12.h"
 #include "FrmMain.h"
 #include "MessageRecorder.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void layoutAndAccessibleNames();
     void passwordShowsAsStars();
     void boxesTakeAnyLength();
+    void namesTheServerItGoesTo();
 
 private:
     int m_ended = -1;
@@ -272,4 +274,24 @@ void TestLogin::boxesTakeAnyLength()
 }
 
 QTEST_MAIN(TestLogin)
+// On a server the window names it, without the password; on the file it looks as it always did.
+void TestLogin::namesTheServerItGoesTo()
+{
+    const QString chosen = DatabaseLocation::server();
+    DatabaseLocation::setServer({});
+    {
+        Form12 login;
+        login.show();
+        QVERIFY(login.DatabaseLabel->isHidden());
+    }
+    DatabaseLocation::setServer("postgresql://clerk:geheim@db.example/personnel");
+    Form12 login;
+    login.show();
+    DatabaseLocation::setServer(chosen);
+    QVERIFY(login.DatabaseLabel->isVisible());
+    QCOMPARE(login.DatabaseLabel->text(), QString("数据库：postgresql://clerk@db.example/personnel"));
+    QVERIFY(login.DatabaseLabel->geometry().bottom() < login.height());
+    QVERIFY(!login.DatabaseLabel->geometry().intersects(login.Frame1->geometry()));
+}
+
 #include "tst_login.moc"
