@@ -545,7 +545,7 @@ void TestBoundWidgets::navigationWithoutCurrentRow()
         QVERIFY(view.deleteCurrent().ok());
     }
     for (const QChar move : before)
-        move == 'n' ? view.moveNext() : view.movePrevious(); // the last may leave every row
+        static_cast<void>(move == 'n' ? view.moveNext() : view.movePrevious()); // the last may leave every row
     QTest::mouseClick(bar.findChild<QToolButton*>(button), Qt::LeftButton);
     QVERIFY(view.hasCurrentRow());
     QCOMPARE(view.currentText("员工编号"), lands);
