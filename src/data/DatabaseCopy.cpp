@@ -98,6 +98,10 @@ Status copy(QSqlDatabase& from, QSqlDatabase& to, Existing existing)
     Transaction writing(to, Transaction::Mode::Immediate);
     if (Status begun = writing.begun(); !begun)
         return begun;
+    // A clerk's store in flight on a server would otherwise outlive the replacement, its key
+    // beyond the identities set below.
+    if (QSqlError locked; !Engine::excludeWriters(to, Schema::requiredTables(), &locked))
+        return Status::failure(Engine::describe(to, locked));
     qint64 held = 0;
     if (Status counted = countRows(to, &held); !counted)
         return counted;

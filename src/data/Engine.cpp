@@ -30,6 +30,20 @@ QString beginWrite(const QSqlDatabase& db)
     return isServer(db) ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
 }
 
+bool excludeWriters(QSqlDatabase& db, const QStringList& tables, QSqlError* error)
+{
+    if (!isServer(db) || tables.isEmpty())
+        return true;
+    QStringList names;
+    for (const QString& table : tables)
+        names << quoted(db, table);
+    QSqlQuery lock(db);
+    if (lock.exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(names.join(", "))))
+        return true;
+    *error = lock.lastError();
+    return false;
+}
+
 bool stillConnected(QSqlDatabase& db)
 {
     if (!isServer(db))

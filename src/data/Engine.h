@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QSqlQuery;
@@ -20,6 +21,9 @@ QString describe(const QSqlDatabase& db, const QSqlError& error);
 QString sameAs(const QSqlDatabase& db, const QString& quotedColumn);
 // The statement that starts a transaction that will write.
 QString beginWrite(const QSqlDatabase& db);
+// Inside a write transaction: other writers of these tables wait until it ends, or it gives up
+// after the usual lock wait; readers go on. (The file's write transaction holds them all already.)
+bool excludeWriters(QSqlDatabase& db, const QStringList& tables, QSqlError* error);
 // After a failure: whether the connection still reaches its database (a server may have gone
 // away; a file's connection always does).
 bool stillConnected(QSqlDatabase& db);

@@ -245,16 +245,18 @@ QString describe(const QSqlError& error)
     const QString native = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
     const QString state = error.nativeErrorCode();
     QString meaning;
+    // A refusal while connecting comes without a state, inside libpq's "connection to server …
+    // failed:" text; the server reached and refusing is told before a server not reached.
     if (state == "55P03" || state == "40P01" || state == "40001")
         meaning = QStringLiteral("记录正被另一位用户修改，请稍后再试");
-    else if (state.startsWith("08") || state == "57P01" || state == "57P02" || state == "57P03"
-        || native.contains("connection to server") || native.contains("server closed the connection")
-        || native.contains("no connection to the server") || native.contains("terminating connection"))
-        meaning = QStringLiteral("无法连接数据库服务器，或与服务器的连接已断开");
     else if (state.startsWith("28") || native.contains("authentication failed") || native.contains("role \""))
         meaning = QStringLiteral("数据库服务器拒绝了这个账号或密码");
     else if (state == "3D000" || (native.contains("database \"") && native.contains("does not exist")))
         meaning = QStringLiteral("服务器上没有这个数据库");
+    else if (state.startsWith("08") || state == "57P01" || state == "57P02" || state == "57P03"
+        || native.contains("connection to server") || native.contains("server closed the connection")
+        || native.contains("no connection to the server") || native.contains("terminating connection"))
+        meaning = QStringLiteral("无法连接数据库服务器，或与服务器的连接已断开");
     else if (state == "42501")
         meaning = QStringLiteral("这个账号没有权限进行此操作");
     else if (state == "53100")

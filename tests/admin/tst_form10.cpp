@@ -71,7 +71,7 @@ void TestForm10::open()
 void TestForm10::showsNamesOnlyNeverPasswords()
 {
     const QString hash = PasswordRecord::hash("secret1");
-    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?), ('old', 'plainpw')", { hash });
+    m_fixture.db().exec("INSERT INTO [user] ([user], pass) VALUES ('clerk', ?), ('old', 'plainpw')", { hash });
     open();
     new QAbstractItemModelTester(view(), QAbstractItemModelTester::FailureReportingMode::QtTest, m_form);
     QCOMPARE(m_form->windowTitle(), QString("用户管理"));
@@ -152,7 +152,7 @@ void TestForm10::addedAccountLogsIn()
     QCOMPARE(passwordBox()->text(), QString());
     QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.lastText()));
 
-    const QList<QVariantList> rows = m_fixture.db().rows("SELECT user, pass FROM [user]");
+    const QList<QVariantList> rows = m_fixture.db().rows("SELECT [user], pass FROM [user]");
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().at(0).toString(), name);
     QVERIFY(PasswordRecord::isHash(rows.first().at(1).toString()));
@@ -164,7 +164,7 @@ void TestForm10::addedAccountLogsIn()
 void TestForm10::emptyPasswordBoxStoresNothing()
 {
     MessageRecorder rec;
-    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'old')");
+    m_fixture.db().exec("INSERT INTO [user] ([user], pass) VALUES ('clerk', 'old')");
     open();
     passwordBox()->setFocus();
     QTest::keyClick(passwordBox(), Qt::Key_Return);
@@ -177,13 +177,13 @@ void TestForm10::emptyPasswordBoxStoresNothing()
 void TestForm10::renameIsStoredByReturn()
 {
     MessageRecorder rec;
-    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?)", { PasswordRecord::hash("pw") });
+    m_fixture.db().exec("INSERT INTO [user] ([user], pass) VALUES ('clerk', ?)", { PasswordRecord::hash("pw") });
     open();
     QVERIFY(typeInCell(grid(), 0, "user", "王五"));
     click("Command3");
     QVERIFY(rec.shown.isEmpty());
     QVERIFY(ScreenRegistry::isClosed(m_form));
-    QCOMPARE(m_fixture.db().scalar("SELECT user FROM [user]").toString(), QString("王五"));
+    QCOMPARE(m_fixture.db().scalar("SELECT [user] FROM [user]").toString(), QString("王五"));
     QVERIFY(login("王五", "pw") == LoginResult::Accepted);
 }
 
@@ -198,7 +198,7 @@ void TestForm10::deleteAtOnce()
 {
     QFETCH(int, accounts);
     for (int i = 0; i < accounts; ++i)
-        m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES (?, 'x')", { QString("u%1").arg(i) });
+        m_fixture.db().exec("INSERT INTO [user] ([user], pass) VALUES (?, 'x')", { QString("u%1").arg(i) });
     MessageRecorder rec;
     open();
     if (accounts > 0)
@@ -207,7 +207,7 @@ void TestForm10::deleteAtOnce()
     QVERIFY(rec.shown.isEmpty());
     QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM [user]").toInt(), qMax(0, accounts - 1));
     if (accounts > 0)
-        QCOMPARE(m_fixture.db().scalar("SELECT user FROM [user]").toString(), QString("u0"));
+        QCOMPARE(m_fixture.db().scalar("SELECT [user] FROM [user]").toString(), QString("u0"));
     // The logged-in or last account is not protected either.
     click("Command2");
     QVERIFY(rec.shown.isEmpty());
@@ -216,9 +216,8 @@ void TestForm10::deleteAtOnce()
 void TestForm10::refusedStoresAreToldAndKept()
 {
     const QString hash = PasswordRecord::hash("pw");
-    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?)", { hash });
-    m_fixture.db().exec(
-        "CREATE TRIGGER refuse BEFORE UPDATE ON [user] BEGIN SELECT RAISE(ABORT, 'locked by test'); END");
+    m_fixture.db().exec("INSERT INTO [user] ([user], pass) VALUES ('clerk', ?)", { hash });
+    QVERIFY(m_fixture.db().refuseChanges("user", "UPDATE", "locked by test"));
     MessageRecorder rec;
     open();
 
@@ -243,7 +242,7 @@ void TestForm10::refusedStoresAreToldAndKept()
     QVERIFY(rec.lastText().contains("locked by test"));
     QVERIFY(!ScreenRegistry::isClosed(m_form));
     QCOMPARE(view()->currentText("user"), QString("renamed"));
-    QCOMPARE(m_fixture.db().scalar("SELECT user FROM [user]").toString(), QString("clerk"));
+    QCOMPARE(m_fixture.db().scalar("SELECT [user] FROM [user]").toString(), QString("clerk"));
 
     // "添加" with the refused rename pending says so too and keeps it.
     click("Command1");
@@ -288,8 +287,8 @@ void TestForm10::nameOfAnotherAccountIsRefused()
     QFETCH(QString, name);
     QFETCH(QString, leaveBy);
     const QString hash = PasswordRecord::hash("pw");
-    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('clerk', ?)", { hash });
-    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('other', ?)", { hash });
+    m_fixture.db().exec("INSERT INTO [user] ([user], pass) VALUES ('clerk', ?)", { hash });
+    m_fixture.db().exec("INSERT INTO [user] ([user], pass) VALUES ('other', ?)", { hash });
     MessageRecorder rec;
     open();
     if (row == 2)
@@ -309,7 +308,7 @@ void TestForm10::nameOfAnotherAccountIsRefused()
     QVERIFY(!ScreenRegistry::isClosed(m_form));
     QCOMPARE(view()->currentRow(), row);
     QCOMPARE(view()->currentText("user"), name);
-    QCOMPARE(m_fixture.db().rows("SELECT user FROM [user] ORDER BY rowid"),
+    QCOMPARE(m_fixture.db().rows("SELECT [user] FROM [user] ORDER BY rowid"),
         (QList<QVariantList> { { "clerk" }, { "other" } }));
     QVERIFY(login("clerk", "pw") == LoginResult::Accepted);
 
@@ -319,7 +318,7 @@ void TestForm10::nameOfAnotherAccountIsRefused()
     click("Command3");
     QCOMPARE(rec.shown.size(), 1);
     QVERIFY(ScreenRegistry::isClosed(m_form));
-    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM [user] WHERE user = 'clerk2'").toInt(), 1);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM [user] WHERE [user] = 'clerk2'").toInt(), 1);
 }
 
 QTEST_MAIN(TestForm10)

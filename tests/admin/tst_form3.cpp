@@ -193,8 +193,7 @@ void TestForm3::deleteAtOnce()
 void TestForm3::refusedEditIsToldAndKept()
 {
     addLists(kPosts, { "甲" });
-    m_fixture.db().exec(
-        "CREATE TRIGGER refuse BEFORE UPDATE ON func BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+    QVERIFY(m_fixture.db().refuseChanges("func", "UPDATE", "refused by test"));
     MessageRecorder rec;
     open();
     QVERIFY(typeInCell(grid(kPosts), 0, "岗位名称", "乙"));

@@ -4,10 +4,13 @@
 #include "Connection.h"
 #include "DatabaseCommands.h"
 #include "DatabaseLocation.h"
+#include "Engine.h"
 #include "Form1.h"
 #include "Form10.h"
 #include "FrmMain.h"
 #include "MessageRecorder.h"
+#include "PostgresDatabase.h"
+#include "Schema.h"
 #include "ScreenRegistry.h"
 #include "ScreenTest.h"
 #include "SqliteDatabase.h"
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 #include <atomic>
@@ -39,7 +43,31 @@ void writeFile(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
-// Rows of a query in another database file.
+// What a database holds: the file's bytes, or on a server every row of every table, keys included.
+QByteArray contentOf(const QString& location)
+{
+    if (!PostgresDatabase::isLocation(location))
+        return bytesOf(location);
+    Connection connection;
+    if (!connection.openFile(location))
+        return "<cannot open>";
+    QStringList rows;
+    for (const QString& table : Schema::requiredTables()) {
+        QSqlQuery query(connection.database());
+        if (!query.exec("SELECT * FROM " + Engine::quoted(connection.database(), table)))
+            return "<cannot read>";
+        while (query.next()) {
+            QStringList values { table };
+            for (int i = 0; i < query.record().count(); ++i)
+                values << (query.isNull(i) ? QString("<null>") : query.value(i).toString());
+            rows << values.join('|');
+        }
+    }
+    rows.sort();
+    return rows.join('\n').toUtf8();
+}
+
+// Rows of a query in another database (a file or a server's).
 QStringList column(const QString& path, const QString& sql)
 {
     QStringList values;
@@ -74,31 +102,40 @@ public:
 private:
     void run(const QString& path)
     {
+        if (PostgresDatabase::isLocation(path)) { // another clerk's program on the same server
+            Connection connection;
+            if (connection.openFile(path))
+                write(connection.database());
+            return;
+        }
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "writer");
             db.setDatabaseName(path);
             db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
-            if (db.open()) {
-                QSqlQuery query(db);
-                for (int i = 0; !m_stop; ++i) {
-                    db.transaction();
-                    query.prepare("INSERT INTO mang (员工编号) VALUES (?)");
-                    query.addBindValue(QString("W%1").arg(i, 6, 10, QChar('0')));
-                    const bool a = query.exec();
-                    query.prepare("INSERT INTO zgjl (员工编号) VALUES (?)");
-                    query.addBindValue(QString("W%1").arg(i, 6, 10, QChar('0')));
-                    const bool b = query.exec();
-                    if (a && b && db.commit())
-                        m_written = i + 1;
-                    else
-                        db.rollback();
-                    // Another clerk's program pauses between its stores; one that never does
-                    // would starve every reader of a rollback-journal file on a loaded machine.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                }
-            }
+            if (db.open())
+                write(db);
         }
         QSqlDatabase::removeDatabase("writer");
+    }
+    void write(QSqlDatabase& db)
+    {
+        QSqlQuery query(db);
+        for (int i = 0; !m_stop; ++i) {
+            db.transaction();
+            query.prepare("INSERT INTO mang (员工编号) VALUES (?)");
+            query.addBindValue(QString("W%1").arg(i, 6, 10, QChar('0')));
+            const bool a = query.exec();
+            query.prepare("INSERT INTO zgjl (员工编号) VALUES (?)");
+            query.addBindValue(QString("W%1").arg(i, 6, 10, QChar('0')));
+            const bool b = query.exec();
+            if (a && b && db.commit())
+                m_written = i + 1;
+            else
+                db.rollback();
+            // Another clerk's program pauses between its stores; one that never does
+            // would starve every reader of a rollback-journal file on a loaded machine.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
 
     std::atomic<bool> m_stop { false };
@@ -129,14 +166,19 @@ private Q_SLOTS:
     void menuItemsAsk();
 
 private:
-    QString database() const { return DatabaseLocation::inProgramFolder("mang.mdb"); }
-    QString backup() const { return DatabaseLocation::inProgramFolder("mang_bk.mdb"); }
-    QString backupQuestion() const { return QString("原数据库:") + database() + "备份的数据库将保存在:" + backup(); }
-    QString restoreQuestion() const { return QString("是否删除原数据库？位置 :") + database(); }
-    QString restoreNotice() const
+    // The file in the program's folder, or the server database's address; the backup is a file either way.
+    QString database()
     {
-        return QString("备份的数据库在 :") + backup() + "   恢复成原数据库位置 :" + database();
+        return m_fixture.db().onServer() ? m_fixture.db().path() : DatabaseLocation::inProgramFolder("mang.mdb");
     }
+    QString shown() { return PostgresDatabase::shown(database()); }
+    QString backup() const { return DatabaseLocation::inProgramFolder("mang_bk.mdb"); }
+    QString backupQuestion() { return QString("原数据库:") + shown() + "备份的数据库将保存在:" + backup(); }
+    QString restoreQuestion() { return QString("是否删除原数据库？位置 :") + shown(); }
+    QString restoreNotice() { return QString("备份的数据库在 :") + backup() + "   恢复成原数据库位置 :" + shown(); }
+    // Another connection in the middle of a write to the employees: the whole file on SQLite, a
+    // lock on the table on the server, so that copying or replacing it waits and gives up.
+    bool beginWriteThatHoldsEveryone();
     void fillEverything();
 
     ScreenFixture m_fixture;
@@ -146,13 +188,20 @@ void TestMaintenance::init() { QVERIFY(m_fixture.start()); }
 
 void TestMaintenance::cleanup() { m_fixture.finish(); }
 
+bool TestMaintenance::beginWriteThatHoldsEveryone()
+{
+    if (!m_fixture.db().onServer())
+        return m_fixture.db().exec("BEGIN EXCLUSIVE");
+    return m_fixture.db().exec("BEGIN") && m_fixture.db().exec("LOCK TABLE mang IN ACCESS EXCLUSIVE MODE");
+}
+
 void TestMaintenance::fillEverything()
 {
     m_fixture.db().addEmployee("E1", "张三");
     m_fixture.db().addEmployee("E2", "李四");
     m_fixture.db().exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('E1', '北京')");
     m_fixture.db().exec("INSERT INTO gz (员工编号, 底薪) VALUES ('E1', 100)");
-    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'pw')");
+    m_fixture.db().exec("INSERT INTO [user] ([user], pass) VALUES ('clerk', 'pw')");
     m_fixture.db().exec("INSERT INTO dep (部门名称) VALUES ('人事科')");
     m_fixture.db().exec("INSERT INTO func (岗位名称) VALUES ('科员')");
     m_fixture.db().exec("INSERT INTO query (员工编号) VALUES ('E2')");
@@ -211,7 +260,7 @@ void TestMaintenance::backupThatFailsKeepsThePreviousOne()
     MessageRecorder rec;
     DatabaseCommands::backUp(nullptr);
     const QByteArray previous = bytesOf(backup());
-    QVERIFY(m_fixture.db().exec("BEGIN EXCLUSIVE"));
+    QVERIFY(beginWriteThatHoldsEveryone());
     QVERIFY(m_fixture.db().exec("INSERT INTO mang (员工编号) VALUES ('E2')"));
     DatabaseCommands::backUp(nullptr);
     QVERIFY(m_fixture.db().exec("ROLLBACK"));
@@ -239,7 +288,7 @@ void TestMaintenance::answeringNoChangesNothing()
         DatabaseCommands::backUp(nullptr);
     }
     m_fixture.db().addEmployee("E3", "王五");
-    const QByteArray databaseBefore = bytesOf(database());
+    const QByteArray databaseBefore = contentOf(database());
     const QByteArray backupBefore = bytesOf(backup());
     MessageRecorder rec;
     rec.answer = false;
@@ -251,14 +300,14 @@ void TestMaintenance::answeringNoChangesNothing()
         DatabaseCommands::initialize(nullptr);
     QCOMPARE(rec.shown.size(), 1);
     QVERIFY(rec.shown.first().question);
-    QCOMPARE(bytesOf(database()), databaseBefore);
+    QCOMPARE(contentOf(database()), databaseBefore);
     QCOMPARE(bytesOf(backup()), backupBefore);
 }
 
 void TestMaintenance::restoreReachesOpenScreens()
 {
     m_fixture.db().addEmployee("E1", "张三");
-    m_fixture.db().exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'pw')");
+    m_fixture.db().exec("INSERT INTO [user] ([user], pass) VALUES ('clerk', 'pw')");
     MessageRecorder rec;
     DatabaseCommands::backUp(nullptr);
     m_fixture.db().exec("DELETE FROM mang");
@@ -277,7 +326,7 @@ void TestMaintenance::restoreReachesOpenScreens()
     QVERIFY(QFile::exists(backup()));
 
     // Connections that were open all along read the restored rows and write into them.
-    QCOMPARE(m_fixture.db().scalar("SELECT group_concat(员工编号) FROM mang").toString(), QString("E1"));
+    QCOMPARE(m_fixture.db().rows("SELECT 员工编号 FROM mang"), QList<QVariantList> { { "E1" } });
     QVERIFY(list->refresh());
     QCOMPARE(list->rows(), 1);
     QCOMPARE(list->currentText("姓名"), QString("张三"));
@@ -286,7 +335,7 @@ void TestMaintenance::restoreReachesOpenScreens()
     QVERIFY(accounts->setCurrentText("user", "新用户"));
     QVERIFY(accounts->update());
     QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM [user]").toInt(), 2);
-    QCOMPARE(column(database(), "SELECT user FROM [user] ORDER BY rowid"), (QStringList { "clerk", "新用户" }));
+    QCOMPARE(column(database(), "SELECT \"user\" FROM \"user\" ORDER BY rowid"), (QStringList { "clerk", "新用户" }));
 }
 
 void TestMaintenance::restoreRefusesUnusableBackups_data()
@@ -330,7 +379,7 @@ void TestMaintenance::restoreRefusesUnusableBackups()
         QSqlDatabase::removeDatabase("foreign");
     }
     m_fixture.db().addEmployee("E2", "李四");
-    const QByteArray before = bytesOf(database());
+    const QByteArray before = contentOf(database());
 
     MessageRecorder rec;
     DatabaseCommands::restore(nullptr);
@@ -338,7 +387,7 @@ void TestMaintenance::restoreRefusesUnusableBackups()
     QCOMPARE(rec.shown.first().text, restoreQuestion());
     QVERIFY(rec.lastText() != restoreNotice());
     QVERIFY2(rec.lastText().contains("数据库没有改动"), qPrintable(rec.lastText()));
-    QCOMPARE(bytesOf(database()), before);
+    QCOMPARE(contentOf(database()), before);
     QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 2);
 }
 
@@ -350,7 +399,8 @@ void TestMaintenance::restoreThatFailsLeavesTheDatabase()
     MessageRecorder rec;
     DatabaseCommands::backUp(nullptr);
     m_fixture.db().addEmployee("E2", "李四");
-    QVERIFY(m_fixture.db().exec("BEGIN IMMEDIATE"));
+    // Not a lock of the test's making on the server: an insert in flight is what a clerk's store is.
+    QVERIFY(m_fixture.db().exec(m_fixture.db().onServer() ? "BEGIN" : "BEGIN IMMEDIATE"));
     QVERIFY(m_fixture.db().exec("INSERT INTO mang (员工编号) VALUES ('E3')"));
     DatabaseCommands::restore(nullptr);
     QVERIFY(m_fixture.db().exec("COMMIT"));
@@ -358,6 +408,8 @@ void TestMaintenance::restoreThatFailsLeavesTheDatabase()
     QCOMPARE(rec.shown.at(3).text, restoreNotice());
     QVERIFY2(rec.lastText().contains("数据库仍是恢复前的内容"), qPrintable(rec.lastText()));
     QCOMPARE(column(database(), "SELECT 员工编号 FROM mang ORDER BY rowid"), (QStringList { "E1", "E2", "E3" }));
+    if (m_fixture.db().onServer())
+        return; // the server keeps its own files whole
     Connection check;
     QVERIFY(check.openFile(database()));
     QVERIFY(SqliteDatabase::checkIntegrity(check.database()));
@@ -383,7 +435,7 @@ void TestMaintenance::initializationDeletesEmployeesAndTraining()
 void TestMaintenance::initializationIsAllOrNothing()
 {
     fillEverything();
-    m_fixture.db().exec("CREATE TRIGGER keep BEFORE DELETE ON zgjl BEGIN SELECT RAISE(ABORT, 'kept by test'); END");
+    QVERIFY(m_fixture.db().refuseChanges("zgjl", "DELETE", "kept by test"));
     MessageRecorder rec;
     DatabaseCommands::initialize(nullptr);
     QCOMPARE(rec.shown.size(), 2);

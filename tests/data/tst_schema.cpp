@@ -276,6 +276,14 @@ void TestSchema::serverErrorsInWords_data()
     QTest::newRow("no database") << "3D000"
                                  << "database \"personnel\" does not exist"
                                  << "没有这个数据库";
+    QTest::newRow("account refused while connecting")
+        << ""
+        << "connection to server on socket \"/run/pg/.s.PGSQL.5432\" failed: FATAL:  role \"clerk\" does not exist"
+        << "拒绝了这个账号";
+    QTest::newRow("no database while connecting")
+        << ""
+        << "connection to server at \"db\" (10.0.0.2), port 5432 failed: FATAL:  database \"p\" does not exist"
+        << "没有这个数据库";
     QTest::newRow("disk full") << "53100"
                                << "could not extend file"
                                << "磁盘已满";

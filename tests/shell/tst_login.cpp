@@ -4,6 +4,7 @@
 #include "FrmMain.h"
 #include "MessageRecorder.h"
 #include "PasswordRecord.h"
+#include "PostgresDatabase.h"
 #include "Program.h"
 #include "ScreenRegistry.h"
 #include "Settings.h"
@@ -14,7 +15,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QtTest>
 
 class TestLogin : public QObject {
@@ -36,6 +39,8 @@ private Q_SLOTS:
     void namesTheServerItGoesTo();
 
 private:
+    void unusableServerDatabaseEndsProgram(bool missing, const QString& expected);
+
     int m_ended = -1;
 };
 
@@ -101,7 +106,7 @@ void TestLogin::check()
     QFETCH(QString, password);
     QFETCH(QString, message);
     TestDatabase db;
-    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES (?, ?)", { "clerk", stored }));
+    QVERIFY(db.exec("INSERT INTO [user] ([user], pass) VALUES (?, ?)", { "clerk", stored }));
     MessageRecorder messages;
     auto* login = new Form12;
     login->setAttribute(Qt::WA_DeleteOnClose);
@@ -142,7 +147,7 @@ void TestLogin::passwordShowsAsStars()
 void TestLogin::enterAtOnceUsesDefaultUserName()
 {
     TestDatabase db;
-    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('boss', '')"));
+    QVERIFY(db.exec("INSERT INTO [user] ([user], pass) VALUES ('boss', '')"));
     Settings::setDefaultUserName("boss");
     MessageRecorder messages;
     auto* login = new Form12;
@@ -160,7 +165,7 @@ void TestLogin::enterAtOnceUsesDefaultUserName()
 void TestLogin::plainRecordIsReplacedByHash()
 {
     TestDatabase db;
-    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'Plain1')"));
+    QVERIFY(db.exec("INSERT INTO [user] ([user], pass) VALUES ('clerk', 'Plain1')"));
     MessageRecorder messages;
     auto* login = new Form12;
     login->setAttribute(Qt::WA_DeleteOnClose);
@@ -176,8 +181,8 @@ void TestLogin::plainRecordIsReplacedByHash()
 void TestLogin::firstOfTwoAccountsDecides()
 {
     TestDatabase db;
-    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('Twin', 'one')"));
-    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('twin', 'two')"));
+    QVERIFY(db.exec("INSERT INTO [user] ([user], pass) VALUES ('Twin', 'one')"));
+    QVERIFY(db.exec("INSERT INTO [user] ([user], pass) VALUES ('twin', 'two')"));
     MessageRecorder messages;
     auto* login = new Form12;
     login->setAttribute(Qt::WA_DeleteOnClose);
@@ -191,15 +196,26 @@ void TestLogin::unusableDatabaseEndsProgram_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::addColumn<QString>("expected");
-    QTest::newRow("missing file") << QByteArray() << "找不到数据库文件";
-    QTest::newRow("old Access file") << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01", 21) << "Access";
-    QTest::newRow("not a database") << QByteArray("hello") << "不是本程序的数据库文件";
+    QTest::addColumn<QString>("onServer"); // what a server database of that kind gives; empty: the file's case only
+    QTest::newRow("missing file") << QByteArray() << "找不到数据库文件"
+                                  << "服务器上没有这个数据库";
+    QTest::newRow("old Access file") << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01", 21) << "Access"
+                                     << "";
+    QTest::newRow("not a database") << QByteArray("hello") << "不是本程序的数据库文件"
+                                    << "缺少本程序的表";
 }
 
 void TestLogin::unusableDatabaseEndsProgram()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
+    QFETCH(QString, onServer);
+    if (!TestDatabase::testServer().isEmpty()) {
+        if (onServer.isEmpty())
+            QSKIP("An old Access file is a question of the file only");
+        unusableServerDatabaseEndsProgram(content.isEmpty(), onServer);
+        return;
+    }
     TestDatabase db;
     QVERIFY(QFile::remove(db.path()) || !QFile::exists(db.path()));
     if (!content.isEmpty()) {
@@ -216,6 +232,43 @@ void TestLogin::unusableDatabaseEndsProgram()
     QVERIFY(messages.lastText().contains("mang.mdb"));
     QCOMPARE(m_ended, 1);
     QCOMPARE(QFile::exists(db.path()), !content.isEmpty());
+}
+
+// A database the server lacks, or one without our tables: the clerk is told which, and nothing
+// is made there.
+void TestLogin::unusableServerDatabaseEndsProgram(bool missing, const QString& expected)
+{
+    TestDatabase db(TestDatabase::Content::Nothing);
+    QUrl address(db.path());
+    if (missing)
+        address.setPath(address.path() + "_missing");
+    DatabaseLocation::setServer(address.toString());
+    MessageRecorder messages;
+    auto* login = new Form12;
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    QTest::mouseClick(login->Command1, Qt::LeftButton);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY2(messages.lastText().contains(expected), qPrintable(messages.lastText()));
+    QVERIFY(messages.lastText().contains(PostgresDatabase::shown(address.toString())));
+    QCOMPARE(m_ended, 1);
+    if (missing)
+        return;
+    QSqlDatabase server;
+    {
+        Result<QSqlDatabase> connected = PostgresDatabase::connect(db.path());
+        QVERIFY(connected);
+        server = *connected;
+    }
+    {
+        QSqlQuery tables(server);
+        QVERIFY(tables.exec("SELECT count(*) FROM pg_tables WHERE schemaname = current_schema()"));
+        QVERIFY(tables.next());
+        QCOMPARE(tables.value(0).toInt(), 0);
+    }
+    const QString name = server.connectionName();
+    server.close();
+    server = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
 }
 
 void TestLogin::doubleClickOnBackgroundSaysHello()
@@ -258,7 +311,7 @@ void TestLogin::boxesTakeAnyLength()
     TestDatabase db;
     const QString longName(100000, 'n');
     const QString longPassword = QString(70000, QChar(0x5BC6)) + "x";
-    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES (?, ?)", { longName, longPassword }));
+    QVERIFY(db.exec("INSERT INTO [user] ([user], pass) VALUES (?, ?)", { longName, longPassword }));
     MessageRecorder messages;
     auto* login = new Form12;
     login->setAttribute(Qt::WA_DeleteOnClose);

@@ -209,6 +209,19 @@ QStringList TestDatabase::columnsOf(const QString& table)
     return names;
 }
 
+bool TestDatabase::refuseChanges(const QString& table, const QString& change, const QString& message)
+{
+    const QString trigger = QStringLiteral("refuse_%1_%2").arg(table, change.toLower());
+    if (!onServer())
+        return exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
+                        .arg(trigger, change, quoted(table), message));
+    return exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RAISE EXCEPTION '%2'; END $$")
+                    .arg(trigger, message))
+        && exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                    .arg(trigger, change, quoted(table)));
+}
+
 QString TestDatabase::quoted(const QString& name) const { return Engine::quoted(m_connection->database(), name); }
 
 bool TestDatabase::usesIndex(const QString& sql, const QVariantList& values)

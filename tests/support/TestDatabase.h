@@ -40,6 +40,10 @@ public:
     // Whether the engine answers the query through an index.
     bool usesIndex(const QString& sql, const QVariantList& values = {});
 
+    // Makes every change of the given kind (INSERT, UPDATE or DELETE) to the table fail with the
+    // message, as another program's rule or a damaged database would; a trigger on either engine.
+    bool refuseChanges(const QString& table, const QString& change, const QString& message);
+
     // An employee with the given number and name (other columns empty).
     void addEmployee(const QString& number, const QString& name);
 

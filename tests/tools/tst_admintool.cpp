@@ -477,7 +477,7 @@ void TestAdminTool::refusesPasswordThatIsNotUtf8()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
     TestDatabase db;
-    QVERIFY(db.exec("INSERT INTO [user] (user, pass) VALUES ('clerk', 'old')"));
+    QVERIFY(db.exec("INSERT INTO [user] ([user], pass) VALUES ('clerk', 'old')"));
     QCOMPARE(runTool({ "passwd", "--db", db.path(), "clerk" }, input, &output), 1);
     QCOMPARE(db.scalar("SELECT pass FROM [user]").toString(), QString("old"));
 }
