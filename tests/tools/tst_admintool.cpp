@@ -57,7 +57,7 @@ QList<QPair<QString, QString>> storedAccounts(const QString& path)
     if (!connection.openFile(path))
         return rows;
     QSqlQuery query(connection.database());
-    query.exec("SELECT \"user\", pass FROM [user] ORDER BY rowid");
+    query.exec("SELECT \"user\", pass FROM \"user\" ORDER BY rowid");
     while (query.next())
         rows.append({ query.value(0).toString(), query.value(1).toString() });
     return rows;
@@ -82,6 +82,24 @@ QByteArray fileBytes(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// What a database holds: the file's bytes, or on a server every employee row with its key.
+QByteArray contentOf(TestDatabase& db)
+{
+    if (!db.onServer())
+        return fileBytes(db.path());
+    QByteArray content;
+    for (const QVariantList& row : db.rows("SELECT * FROM mang ORDER BY rowid"))
+        for (const QVariant& value : row)
+            content += (value.isNull() ? QByteArray("<null>") : value.toString().toUtf8()) + '|';
+    return content;
+}
+
+// Cases about making a database file, which no server database stands in for (creating one on a
+// server has tests of its own beside the copy).
+#define SKIP_ON_SERVER()                                                                                               \
+    if (!TestDatabase::testServer().isEmpty())                                                                         \
+    QSKIP("makes a database file in a folder; creating on a server has its own test in tst_adminserver")
 
 } // namespace
 
@@ -232,6 +250,7 @@ void TestAdminTool::create_data()
 
 void TestAdminTool::create()
 {
+    SKIP_ON_SERVER();
     QFETCH(QStringList, options);
     QFETCH(QStringList, answers);
     QFETCH(bool, interactive);
@@ -267,6 +286,7 @@ void TestAdminTool::createRefusesExistingFile_data()
 
 void TestAdminTool::createRefusesExistingFile()
 {
+    SKIP_ON_SERVER();
     QFETCH(QByteArray, content);
 
     QTemporaryDir dir;
@@ -302,6 +322,9 @@ void TestAdminTool::accounts_data()
     QTest::addColumn<bool>("interactive");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<Accounts>("after");
+    // The server's comparison folds non-ASCII case as well: there such a name is the same account.
+    QTest::addColumn<int>("serverExitCode"); // -1: as on the file
+    QTest::addColumn<Accounts>("serverAfter");
 
     // The database starts with two rows named O'Neil in different case, Müller and other.
     const Accounts unchanged
@@ -315,29 +338,33 @@ void TestAdminTool::accounts_data()
         return result + added;
     };
 
-    QTest::newRow("passwd sets every row of the name, case ignored") << QStringList { "passwd",
-        "o'neil" } << QStringList { "Ku7#n" } << false << 0 << with({ { "O'Neil", "Ku7#n" }, { "O'NEIL", "Ku7#n" } });
+    QTest::newRow("passwd sets every row of the name, case ignored")
+        << QStringList { "passwd", "o'neil" } << QStringList { "Ku7#n" } << false << 0
+        << with({ { "O'Neil", "Ku7#n" }, { "O'NEIL", "Ku7#n" } }) << -1 << Accounts {};
     QTest::newRow("passwd typed twice") << QStringList { "passwd", "OTHER" } << QStringList { "Ku7#n", "Ku7#n" } << true
-                                        << 0 << with({ { "other", "Ku7#n" } });
-    // The login's comparison folds ASCII letter case only; the tool names the same accounts.
+                                        << 0 << with({ { "other", "Ku7#n" } }) << -1 << Accounts {};
+    // On the file the login's comparison folds ASCII letter case only; the tool names the same accounts.
     QTest::newRow("passwd non-ASCII case is another name")
-        << QStringList { "passwd", "MÜLLER" } << QStringList { "Ku7#n" } << false << 2 << unchanged;
-    QTest::newRow("passwd typed differently")
-        << QStringList { "passwd", "other" } << QStringList { "Ku7#n", "Ku7#m" } << true << 1 << unchanged;
+        << QStringList { "passwd", "MÜLLER" } << QStringList { "Ku7#n" } << false << 2 << unchanged << 0
+        << with({ { "Müller", "Ku7#n" } });
+    QTest::newRow("passwd typed differently") << QStringList { "passwd", "other" } << QStringList { "Ku7#n", "Ku7#m" }
+                                              << true << 1 << unchanged << -1 << Accounts {};
     QTest::newRow("passwd unknown name") << QStringList { "passwd", "nobody" } << QStringList { "Ku7#n" } << false << 2
-                                         << unchanged;
+                                         << unchanged << -1 << Accounts {};
     QTest::newRow("passwd name is not a pattern")
-        << QStringList { "passwd", "%" } << QStringList { "Ku7#n" } << false << 2 << unchanged;
+        << QStringList { "passwd", "%" } << QStringList { "Ku7#n" } << false << 2 << unchanged << -1 << Accounts {};
     QTest::newRow("add-user") << QStringList { "add-user", "张三" } << QStringList { "Ku7#n" } << false << 0
-                              << with({}, { { "张三", "Ku7#n" } });
+                              << with({}, { { "张三", "Ku7#n" } }) << -1 << Accounts {};
     QTest::newRow("add-user with quotes") << QStringList { "add-user", "a\"b'c" } << QStringList { "Ku7#n" } << false
-                                          << 0 << with({}, { { "a\"b'c", "Ku7#n" } });
-    QTest::newRow("add-user existing in other case")
-        << QStringList { "add-user", "OTHER" } << QStringList { "Ku7#n" } << false << 2 << unchanged;
-    QTest::newRow("add-user non-ASCII case is another name") << QStringList { "add-user",
-        "MÜLLER" } << QStringList { "Ku7#n" } << false << 0 << with({}, { { "MÜLLER", "Ku7#n" } });
-    QTest::newRow("add-user on a missing file") << QStringList { "add-user", "--db", "missing.mdb", "bob" }
-                                                << QStringList { "Ku7#n" } << false << 2 << unchanged;
+                                          << 0 << with({}, { { "a\"b'c", "Ku7#n" } }) << -1 << Accounts {};
+    QTest::newRow("add-user existing in other case") << QStringList { "add-user", "OTHER" } << QStringList { "Ku7#n" }
+                                                     << false << 2 << unchanged << -1 << Accounts {};
+    QTest::newRow("add-user non-ASCII case is another name")
+        << QStringList { "add-user", "MÜLLER" } << QStringList { "Ku7#n" } << false << 0
+        << with({}, { { "MÜLLER", "Ku7#n" } }) << 2 << unchanged;
+    QTest::newRow("add-user on a missing file")
+        << QStringList { "add-user", "--db", "missing.mdb", "bob" } << QStringList { "Ku7#n" } << false << 2
+        << unchanged << -1 << Accounts {};
 }
 
 void TestAdminTool::accounts()
@@ -347,9 +374,19 @@ void TestAdminTool::accounts()
     QFETCH(bool, interactive);
     QFETCH(int, exitCode);
     QFETCH(Accounts, after);
+    QFETCH(int, serverExitCode);
+    QFETCH(Accounts, serverAfter);
 
     TestDatabase db; // also the program folder, so the default --db is this file
     QVERIFY(db.isValid());
+    if (db.onServer()) {
+        if (!arguments.contains("--db"))
+            arguments = QStringList { arguments.first(), "--db", db.path() } + arguments.mid(1);
+        if (serverExitCode >= 0) {
+            exitCode = serverExitCode;
+            after = serverAfter;
+        }
+    }
     // Plain-text passwords, as left from before hashing: passwd must replace them by hashes.
     for (const auto& [name, password] : { std::pair { "O'Neil", "old1" }, std::pair { "O'NEIL", "old2" },
              std::pair { "Müller", "old3" }, std::pair { "other", "keep" } })
@@ -367,6 +404,7 @@ void TestAdminTool::accounts()
 
 void TestAdminTool::realBinary()
 {
+    SKIP_ON_SERVER();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = QDir(dir.path()).filePath("mang.mdb");
@@ -409,7 +447,7 @@ void TestAdminTool::backupAndRestore()
     db.exec("DELETE FROM mang");
     db.addEmployee("E2", "李四");
     QCOMPARE(Admin::run({ "restore", "--db", db.path(), target }, console), 0);
-    QCOMPARE(db.scalar("SELECT group_concat(姓名) FROM mang").toString(), QString("张三"));
+    QCOMPARE(db.rows("SELECT 姓名 FROM mang"), QList<QVariantList> { { "张三" } });
 
     // Refused before anything changes: a backup that is no database, a backup onto itself.
     const QString text = QDir(db.folder()).filePath("notes.txt");
@@ -417,12 +455,12 @@ void TestAdminTool::backupAndRestore()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a database");
     file.close();
-    const QByteArray before = fileBytes(db.path());
+    const QByteArray before = contentOf(db);
     ScriptedConsole refused({}, false);
     QCOMPARE(Admin::run({ "restore", "--db", db.path(), text }, refused), 2);
     QVERIFY(refused.output.contains("数据库没有改动"));
     QCOMPARE(Admin::run({ "backup", "--db", db.path(), db.path() }, refused), 2);
-    QCOMPARE(fileBytes(db.path()), before);
+    QCOMPARE(contentOf(db), before);
 }
 
 // A file-size limit stands in for a full disk: writes beyond it fail as they would there.
@@ -451,11 +489,13 @@ void TestAdminTool::fullDiskLeavesBackupAndDatabase()
     QCOMPARE(fileBytes(backup), previous);
     QCOMPARE(QDir(db.folder()).entryList({ "mang_bk.mdb.*" }, QDir::Files).size(), 0);
 
+    if (db.onServer())
+        return; // a restore onto a server writes no file of the tool's; the server's disk is its own
     db.exec("DELETE FROM mang WHERE 员工编号 <> 'NEW'");
     const QByteArray current = fileBytes(db.path());
     QCOMPARE(limited({ "restore", "--db", db.path(), backup }), 2);
     QCOMPARE(fileBytes(db.path()), current);
-    QCOMPARE(db.scalar("SELECT group_concat(员工编号) FROM mang").toString(), QString("NEW"));
+    QCOMPARE(db.rows("SELECT 员工编号 FROM mang"), QList<QVariantList> { { "NEW" } });
 }
 
 void TestAdminTool::refusesPasswordThatIsNotUtf8_data()
@@ -486,6 +526,7 @@ void TestAdminTool::refusesPasswordThatIsNotUtf8()
 // account; never a database nobody can log into, never a temporary file.
 void TestAdminTool::interruptedCreateLeavesNothingHalfMade()
 {
+    SKIP_ON_SERVER();
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath("mang.mdb");
     // The file is made in the last few tens of milliseconds of a run: the signals land there.
