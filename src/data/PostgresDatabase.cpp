@@ -4,6 +4,7 @@
 #include "Transaction.h"
 
 #include <QAtomicInt>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
@@ -240,9 +241,28 @@ Status create(const QString& location, const std::function<Status(QSqlDatabase&)
     return Status::success();
 }
 
+namespace {
+
+// The server's own words without what libpq and Qt wrap them in: the severity before them, the
+// lines on where in a function it happened, and the state after them.
+QString serverWords(const QSqlError& error)
+{
+    QString text = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+    if (const QString state = error.nativeErrorCode(); !state.isEmpty() && text.endsWith('(' + state + ')'))
+        text.chop(state.size() + 2);
+    static const QRegularExpression context(
+        QStringLiteral("\\n\\s*CONTEXT:.*"), QRegularExpression::DotMatchesEverythingOption);
+    text.remove(context);
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
+    text.remove(severity);
+    return text.trimmed();
+}
+
+} // namespace
+
 QString describe(const QSqlError& error)
 {
-    const QString native = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+    const QString native = serverWords(error);
     const QString state = error.nativeErrorCode();
     QString meaning;
     // A refusal while connecting comes without a state, inside libpq's "connection to server …

@@ -200,6 +200,8 @@ void TestForm3::refusedEditIsToldAndKept()
     click("Command5");
     QCOMPARE(rec.shown.size(), 1);
     QVERIFY(rec.lastText().contains("refused by test"));
+    // the refusal's own words, not where in the database it was raised
+    QVERIFY2(!rec.lastText().contains("ERROR") && !rec.lastText().contains("CONTEXT"), qPrintable(rec.lastText()));
     QCOMPARE(view(kPosts)->rows(), 1);
     QCOMPARE(view(kPosts)->currentText("岗位名称"), QString("乙"));
     click("Command7");

@@ -473,7 +473,8 @@ void TestAdminTool::fullDiskLeavesBackupAndDatabase()
     for (int i = 0; i < 300; ++i)
         db.exec("INSERT INTO mang (员工编号, 备注) VALUES (?, ?)", { QString("E%1").arg(i), text });
     ScriptedConsole console({}, false);
-    QCOMPARE(Admin::run({ "backup", "--db", db.path() }, console), 0);
+    // The backup named outright: on a server the tool's default is its own folder, not this test's.
+    QCOMPARE(Admin::run({ "backup", "--db", db.path(), backup }, console), 0);
     db.exec("INSERT INTO mang (员工编号) VALUES ('NEW')");
     const QByteArray previous = fileBytes(backup);
 
@@ -485,7 +486,7 @@ void TestAdminTool::fullDiskLeavesBackupAndDatabase()
             return -1;
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     };
-    QCOMPARE(limited({ "backup", "--db", db.path() }), 2);
+    QCOMPARE(limited({ "backup", "--db", db.path(), backup }), 2);
     QCOMPARE(fileBytes(backup), previous);
     QCOMPARE(QDir(db.folder()).entryList({ "mang_bk.mdb.*" }, QDir::Files).size(), 0);
 
