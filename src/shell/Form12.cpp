@@ -12,6 +12,7 @@
 #include "TextBox.h"
 #include "Twips.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -80,13 +81,16 @@ Form12::Form12(QWidget* parent)
 
     // Clerks who share a server must see which one they log in to; the file needs no line.
     const QString server = DatabaseLocation::server();
-    DatabaseLabel = new QLabel(QStringLiteral("数据库：") + PostgresDatabase::shown(server), this);
+    const QString database = QStringLiteral("数据库：") + PostgresDatabase::shown(server);
+    DatabaseLabel = new QLabel(this);
     DatabaseLabel->setObjectName("DatabaseLabel");
     DatabaseLabel->setFont(songFont(9));
-    DatabaseLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A long address must not widen the window; it is shown whole when pointed at.
+    // A long address is shortened in the middle, never cut off unmarked or widening the window;
+    // it is shown whole when pointed at.
+    DatabaseLabel->setText(
+        QFontMetrics(DatabaseLabel->font()).elidedText(database, Qt::ElideMiddle, twipsToPixels(6225 - 2 * 240)));
     DatabaseLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    DatabaseLabel->setToolTip(DatabaseLabel->text());
+    DatabaseLabel->setToolTip(database);
     DatabaseLabel->setVisible(!server.isEmpty());
 
     auto* layout = new QVBoxLayout(this);

@@ -345,6 +345,19 @@ void TestLogin::namesTheServerItGoesTo()
     QCOMPARE(login.DatabaseLabel->text(), QString("数据库：postgresql://clerk@db.example/personnel"));
     QVERIFY(login.DatabaseLabel->geometry().bottom() < login.height());
     QVERIFY(!login.DatabaseLabel->geometry().intersects(login.Frame1->geometry()));
+
+    const QString longAddress = "postgresql://clerk:geheim@/personnel?host=/" + QString(40, 'x') + "/end";
+    DatabaseLocation::setServer(longAddress);
+    Form12 longer;
+    longer.show();
+    DatabaseLocation::setServer(chosen);
+    const QString shown = longer.DatabaseLabel->text();
+    QVERIFY(shown.startsWith("数据库：postgresql://clerk@"));
+    QVERIFY(!shown.contains("geheim"));
+    QVERIFY(shown.contains(QChar(0x2026)));
+    QVERIFY(shown.endsWith("/end"));
+    QVERIFY(longer.DatabaseLabel->fontMetrics().horizontalAdvance(shown) <= longer.DatabaseLabel->width());
+    QCOMPARE(longer.DatabaseLabel->toolTip(), "数据库：" + QString(longAddress).remove(":geheim"));
 }
 
 #include "tst_login.moc"
