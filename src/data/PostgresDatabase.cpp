@@ -157,6 +157,12 @@ QStringList schemaStatements()
         statements << createTableStatement(*Schema::source(name));
     for (const char* table : { "mang", "zgjl", "gz", "query" })
         statements << QStringLiteral("CREATE INDEX \"%1_员工编号\" ON %1 (\"员工编号\")").arg(table);
+    for (const QStringList& names : Schema::employeeQueryIndexes()) { // the columns' own collation
+        QStringList keys;
+        for (const QString& name : names)
+            keys << quoted(name);
+        statements << QStringLiteral("CREATE INDEX \"mang_%1\" ON mang (%2)").arg(names.join('_'), keys.join(", "));
+    }
 
     const SourceDef& zgjl = *Schema::source("zgjl");
     const SourceDef& gz = *Schema::source("gz");
@@ -243,16 +249,15 @@ Status create(const QString& location, const std::function<Status(QSqlDatabase&)
 
 namespace {
 
-// The server's own words without what libpq and Qt wrap them in: the severity before them, the
-// lines on where in a function it happened, and the state after them.
+// The server's own words without what libpq and Qt wrap them in: the severity before them, and
+// the lines after the first (the statement quoted with a caret under the place, details, hints,
+// where in a function it happened, the state).
 QString serverWords(const QSqlError& error)
 {
     QString text = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+    text = text.section('\n', 0, 0).trimmed();
     if (const QString state = error.nativeErrorCode(); !state.isEmpty() && text.endsWith('(' + state + ')'))
         text.chop(state.size() + 2);
-    static const QRegularExpression context(
-        QStringLiteral("\\n\\s*CONTEXT:.*"), QRegularExpression::DotMatchesEverythingOption);
-    text.remove(context);
     static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
     text.remove(severity);
     return text.trimmed();

@@ -143,6 +143,12 @@ const QStringList& wageGridColumns()
 
 QStringList requiredTables() { return { "mang", "zgjl", "gz", "dep", "func", "user", "query" }; }
 
+QList<QStringList> employeeQueryIndexes()
+{
+    return { { "姓名" }, { "性别" }, { "所在部门", "岗位名称" }, { "岗位名称" }, { "最高学历" },
+        { "所学专业", "毕业学校" }, { "出生日期" }, { "到岗时间" } };
+}
+
 Status createDatabase(const QString& path, const std::function<Status(QSqlDatabase&)>& fill)
 {
     return PostgresDatabase::isLocation(path) ? PostgresDatabase::create(path, fill)

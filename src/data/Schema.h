@@ -49,6 +49,10 @@ const QStringList& wageGridColumns();
 // Tables that a database file of ours must hold.
 QStringList requiredTables();
 
+// The columns of mang's indexes for the query screens' conditions on employees, besides the
+// employee number's: one index per field, the pairs together.
+QList<QStringList> employeeQueryIndexes();
+
 // Creates a new database file (or, for a postgresql:// address, the schema on that server database)
 // with every table, stored query and index, and what fill writes in the same transaction (the
 // first account); never over an existing file or our tables.

@@ -105,10 +105,7 @@ QStringList schemaStatements()
         statements << createTableStatement(*Schema::source(name));
     for (const char* table : { "mang", "zgjl", "gz", "query" })
         statements << QStringLiteral("CREATE INDEX \"%1_员工编号\" ON %1 (\"员工编号\" COLLATE NOCASE)").arg(table);
-    // The query screens' conditions on employees: one index per field, the pairs together.
-    for (const char* columns :
-        { "姓名", "性别", "所在部门,岗位名称", "岗位名称", "最高学历", "所学专业,毕业学校", "出生日期", "到岗时间" }) {
-        const QStringList names = QString::fromUtf8(columns).split(',');
+    for (const QStringList& names : Schema::employeeQueryIndexes()) {
         QStringList keys;
         for (const QString& name : names)
             keys << SqliteDatabase::quoted(name) + QStringLiteral(" COLLATE NOCASE");

@@ -221,7 +221,7 @@ QueryCondition QueryScreen::employeesWhere(const QStringList& columns, const QVa
 {
     QStringList terms;
     for (const QString& c : columns)
-        terms << QStringLiteral("[%1] = ?").arg(c);
+        terms << QStringLiteral("\"%1\" = ?").arg(c);
     const QueryCondition onEmployees { terms.join(QStringLiteral(" AND ")), values };
     // A record's employee number is its own column: found through the record's own index.
     if (!m_config.joinsEmployees || columns == QStringList { kEmployeeNo })
@@ -255,7 +255,7 @@ QueryCondition QueryScreen::dateRange(const QString& column, TextBox* from, Text
     if (dates[0] > dates[1])
         std::swap(dates[0], dates[1]);
     *ok = true;
-    const QueryCondition onEmployees { QStringLiteral("[%1] BETWEEN ? AND ?").arg(column),
+    const QueryCondition onEmployees { QStringLiteral("\"%1\" BETWEEN ? AND ?").arg(column),
         { Values::dateText(dates[0]), Values::dateText(dates[1]) } };
     return m_config.joinsEmployees ? JoinedEmployees::recordsOf(onEmployees) : onEmployees;
 }

@@ -19,12 +19,12 @@ void TestJoinedEmployees::sameRecordsAsTheJoin_data()
     QTest::addColumn<QString>("where");
     QTest::addColumn<QVariantList>("values");
     const QList<std::tuple<const char*, QString, QVariantList>> conditions = {
-        { "name", "[姓名] = ?", { "张三" } },
-        { "name in other case", "[姓名] = ?", { "zhang" } },
-        { "empty name", "[姓名] = ?", { "" } },
-        { "sex", "[性别] = ?", { "女" } },
-        { "pair", "[所在部门] = ? AND [岗位名称] = ?", { "人事科", "科长" } },
-        { "dates", "[出生日期] BETWEEN ? AND ?", { "1980-01-01", "1989-12-31" } },
+        { "name", "\"姓名\" = ?", { "张三" } },
+        { "name in other case", "\"姓名\" = ?", { "zhang" } },
+        { "empty name", "\"姓名\" = ?", { "" } },
+        { "sex", "\"性别\" = ?", { "女" } },
+        { "pair", "\"所在部门\" = ? AND \"岗位名称\" = ?", { "人事科", "科长" } },
+        { "dates", "\"出生日期\" BETWEEN ? AND ?", { "1980-01-01", "1989-12-31" } },
     };
     for (const auto& [source, key] : { std::pair { "gztj", "编号" }, std::pair { "zgjlcj", "id" } })
         for (const auto& [name, where, values] : conditions)

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void databaseErrorsInWords();
     void serverErrorsInWords_data();
     void serverErrorsInWords();
+    void serverErrorIsOneLine_data();
+    void serverErrorIsOneLine();
     void unreachableServerIsNamed();
     void serverWithoutOurTablesIsRefused();
     void textEqualityPerEngine_data();
@@ -303,6 +305,40 @@ void TestSchema::serverErrorsInWords()
     const QString described = PostgresDatabase::describe(QSqlError("driver", text, QSqlError::StatementError, state));
     QVERIFY2(described.contains(words), qPrintable(described));
     QVERIFY(described.contains(text)); // the server's own words stay for whoever looks further
+}
+
+// The driver's text as it comes: severity, the statement quoted with a caret, details, the code.
+void TestSchema::serverErrorIsOneLine_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("described");
+    QTest::newRow("missing table") << "42P01"
+                                   << "ERROR:  relation \"zgjlcj\" does not exist\nLINE 1: SELECT id FROM zgjlcj WHERE "
+                                      "\"员工编号\" = $1\n                       ^\n(42P01)"
+                                   << "relation \"zgjlcj\" does not exist";
+    QTest::newRow("raised by a trigger") << "P0001"
+                                         << "ERROR:  培训地点不可用\nCONTEXT:  PL/pgSQL function refuse() line 1 at "
+                                            "RAISE\n(P0001)"
+                                         << "培训地点不可用";
+    QTest::newRow("clash with detail") << "23505"
+                                       << "ERROR:  duplicate key value violates unique constraint \"user_pkey\"\n"
+                                          "DETAIL:  Key (rowid)=(1) already exists.\n(23505)"
+                                       << "数据与已有的记录冲突（duplicate key value violates unique constraint "
+                                          "\"user_pkey\"）";
+    QTest::newRow("server gone") << ""
+                                 << "FATAL:  terminating connection due to administrator command\nserver closed the "
+                                    "connection unexpectedly\n\tThis probably means the server terminated abnormally\n"
+                                 << "无法连接数据库服务器，或与服务器的连接已断开（terminating connection due to "
+                                    "administrator command）";
+}
+
+void TestSchema::serverErrorIsOneLine()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, text);
+    QFETCH(QString, described);
+    QCOMPARE(PostgresDatabase::describe(QSqlError("driver", text, QSqlError::StatementError, state)), described);
 }
 
 // No server at that address: the message names the address, never its password, and nothing is made.

@@ -106,13 +106,42 @@ QList<QWidget*> boxesOf(QueryScreen* s, const QString& role)
 
 // The statements a bound view runs for a record source: the count and the largest key, a page
 // of keys after a key, then the rows of a page (the values after the source's own are literals).
-QStringList viewStatements(const QString& source, const QVariantList& parameters)
+QStringList viewStatements(const QString& source, const QVariantList& parameters, bool server)
 {
-    const RecordSource::Keyed keyed = RecordSource::keyed(source, parameters);
+    const RecordSource::Keyed keyed = RecordSource::keyed(source, parameters, server);
     const char* key = RecordSource::kKeyAlias;
+    const QString alias = server ? QStringLiteral(" AS page") : QString(); // the server names every subquery
     return { keyed.count, keyed.largestKey,
-        QStringLiteral("SELECT %1 FROM (%2) WHERE %1 > 1 AND %1 <= 1000000 ORDER BY %1 LIMIT 256").arg(key, keyed.text),
-        QStringLiteral("SELECT * FROM (%2) WHERE %1 IN (1, 2)").arg(key, keyed.text) };
+        QStringLiteral("SELECT %1 FROM (%2)%3 WHERE %1 > 1 AND %1 <= 1000000 ORDER BY %1 LIMIT 256")
+            .arg(key, keyed.text, alias),
+        QStringLiteral("SELECT * FROM (%2)%3 WHERE %1 IN (1, 2)").arg(key, keyed.text, alias) };
+}
+
+// The steps of a plan that read a whole table: SQLite's SCAN of a table (under its name or an
+// alias, not of a subquery's rows already found), the server's sequential scan or an index scan
+// with no condition on the index.
+QStringList wholeTableReads(const QStringList& plan, bool server)
+{
+    QStringList reads;
+    if (!server) {
+        static const QRegularExpression tableScan("^SCAN (?!\\(|CONSTANT ROW)");
+        for (const QString& step : plan)
+            if (tableScan.match(step).hasMatch())
+                reads << step;
+        return reads;
+    }
+    static const QRegularExpression scan("(Seq Scan|Index Scan|Index Only Scan) ");
+    for (int i = 0; i < plan.size(); ++i) {
+        const auto found = scan.match(plan.at(i));
+        if (!found.hasMatch())
+            continue;
+        bool conditioned = false;
+        for (int j = i + 1; j < plan.size() && !plan.at(j).contains("->"); ++j)
+            conditioned = conditioned || plan.at(j).trimmed().startsWith("Index Cond:");
+        if (found.captured(1) == "Seq Scan" || !conditioned)
+            reads << plan.at(i);
+    }
+    return reads;
 }
 
 } // namespace
@@ -442,7 +471,7 @@ void TestQueryScreens::failingQueryKeepsRowsAndQuery()
     fill(s->Text1, "男");
     press(s, "Command9");
     const QStringList before = shownNumbers(s);
-    QVERIFY(m_fixture.db().exec("DROP TABLE mang"));
+    QVERIFY(m_fixture.db().exec("ALTER TABLE mang RENAME TO mang_moved"));
     fill(s->Text1, "本科");
     press(s, "Command8");
     QCOMPARE(m_messages->shown.size(), 1);
@@ -569,7 +598,15 @@ void TestQueryScreens::printStagesTheGridsEmployees()
         QVERIFY(ScreenRegistry::find<Form6>() && ScreenRegistry::find<Form6>()->isVisible());
     }
     // Every column as mang stores it.
-    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM (SELECT * FROM query EXCEPT SELECT * FROM mang)").toInt(), 0);
+    QStringList columns;
+    for (const QString& c : m_fixture.db().columnsOf("query"))
+        columns << m_fixture.db().quoted(c);
+    QCOMPARE(columns.size(), 16);
+    QCOMPARE(m_fixture.db()
+                 .scalar(QStringLiteral("SELECT count(*) FROM (SELECT %1 FROM query EXCEPT SELECT %1 FROM mang) AS d")
+                             .arg(columns.join(", ")))
+                 .toInt(),
+        0);
 }
 
 void TestQueryScreens::plansUseIndexes_data()
@@ -594,19 +631,14 @@ void TestQueryScreens::plansUseIndexes()
     press(s, buttonName(s->config(), button));
     QVERIFY(m_messages->shown.isEmpty());
     QVERIFY(!s->currentQuery().selectsAll());
-    const QStringList statements = viewStatements(s->Adodc1->recordSource(), s->Adodc1->parameters());
-    for (int i = 0; i < statements.size(); ++i) {
-        QVariantList values = s->Adodc1->parameters();
-        const QList<QVariantList> plan = m_fixture.db().rows("EXPLAIN QUERY PLAN " + statements.at(i), values);
+    const bool server = m_fixture.db().onServer();
+    const QStringList statements = viewStatements(s->Adodc1->recordSource(), s->Adodc1->parameters(), server);
+    for (const QString& statement : statements) {
+        const QStringList plan = m_fixture.db().plan(statement, s->Adodc1->parameters());
         QVERIFY(!plan.isEmpty());
-        QStringList details;
-        for (const QVariantList& step : plan)
-            details << step.value(3).toString();
-        // A scan of a table (under its name or an alias), not of a subquery's rows already found.
-        static const QRegularExpression tableScan("^SCAN (?!\\(|CONSTANT ROW)");
-        for (const QString& d : details)
-            QVERIFY2(!tableScan.match(d).hasMatch(), qPrintable(statements.at(i) + "\n" + details.join('\n')));
-        QVERIFY2(details.join('\n').contains("USING"), qPrintable(details.join('\n')));
+        const QString shown = statement + "\n" + plan.join('\n');
+        QVERIFY2(wholeTableReads(plan, server).isEmpty(), qPrintable(shown));
+        QVERIFY2(plan.join('\n').contains(server ? "Index Cond" : "USING"), qPrintable(shown));
     }
 }
 

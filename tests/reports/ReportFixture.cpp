@@ -1,7 +1,12 @@
 #include "ReportFixture.h"
 
+#include "DatabaseLocation.h"
+#include "PostgresDatabase.h"
+
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QtTest>
 
 namespace ReportFixture {
@@ -37,6 +42,24 @@ void addEmployees(TestDatabase& db, int n)
     for (int i = 1; i <= n; ++i)
         db.exec("INSERT INTO mang (员工编号, 姓名) VALUES (?, ?)",
             { QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("职工%1").arg(i) });
+}
+
+QString takeDatabaseAway(TestDatabase& db)
+{
+    if (!db.onServer())
+        return QFile::rename(db.path(), db.path() + ".away") ? DatabaseLocation::kDatabaseFileName : QString();
+    QUrl away(db.path());
+    away.setPath(away.path() + "_away");
+    DatabaseLocation::setServer(away.toString());
+    return PostgresDatabase::shown(away.toString());
+}
+
+bool bringDatabaseBack(TestDatabase& db)
+{
+    if (!db.onServer())
+        return QFile::rename(db.path() + ".away", db.path());
+    DatabaseLocation::setServer(db.path());
+    return true;
 }
 
 namespace {

@@ -429,7 +429,8 @@ void TestReportEngine::unwritableTargetLeavesNoFile()
     QVERIFY2(written.description().contains(expected), qPrintable(written.description()));
     QVERIFY(filesIn(m_db->folder() + "/locked").isEmpty());
     QVERIFY(filesIn(m_db->folder() + "/afolder").isEmpty());
-    QCOMPARE(filesIn(m_db->folder()), QStringList { "mang.mdb" });
+    // Only the database file, which on the server is not in the folder.
+    QCOMPARE(filesIn(m_db->folder()), m_db->onServer() ? QStringList {} : QStringList { "mang.mdb" });
 }
 
 void TestReportEngine::stagingCopiesTheSelection_data()
@@ -458,9 +459,14 @@ void TestReportEngine::stagingCopiesTheSelection()
         numbers << row.at(0).toString();
     QCOMPARE(numbers, staged);
     QCOMPARE(m_db->scalar("SELECT count(*) FROM mang").toInt(), 3);
-    if (staged.contains("E001")) // every column, remarks and e-mail included
-        QCOMPARE(m_db->rows("SELECT * FROM query WHERE 员工编号 = 'E001'"),
-            m_db->rows("SELECT * FROM mang WHERE 员工编号 = 'E001'"));
+    if (staged.contains("E001")) { // every column, remarks and e-mail included
+        QStringList columns;
+        for (const QString& c : m_db->columnsOf("query"))
+            columns << m_db->quoted(c);
+        QCOMPARE(columns.size(), 16);
+        const QString row = QStringLiteral("SELECT %1 FROM %2 WHERE 员工编号 = 'E001'").arg(columns.join(", "));
+        QCOMPARE(m_db->rows(row.arg("query")), m_db->rows(row.arg("mang")));
+    }
     // The staged listing lists exactly those.
     auto renderer = rendererFor(3);
     QCOMPARE(renderer->rows()->count(), staged.size());
@@ -488,11 +494,12 @@ void TestReportEngine::failedStagingSaysWhyAndLeavesQueryEmpty()
     QVERIFY(bad.description().contains(QStringLiteral("query")));
     QCOMPARE(m_db->scalar("SELECT count(*) FROM query").toInt(), 0);
 
-    QVERIFY(QFile::rename(m_db->path(), m_db->path() + ".away"));
+    const QString name = ReportFixture::takeDatabaseAway(*m_db);
+    QVERIFY(!name.isEmpty());
     const Status missing = PrintStaging::stage({});
     QVERIFY(!missing);
-    QVERIFY2(missing.description().contains("mang.mdb"), qPrintable(missing.description()));
-    QVERIFY(QFile::rename(m_db->path() + ".away", m_db->path()));
+    QVERIFY2(missing.description().contains(name), qPrintable(missing.description()));
+    QVERIFY(ReportFixture::bringDatabaseBack(*m_db));
 }
 
 QTEST_MAIN(TestReportEngine)

@@ -305,11 +305,12 @@ void TestReportScreens::reportOverNoRowsShowsOnePage()
 
 void TestReportScreens::missingDatabaseIsToldAndTheProgramGoesOn()
 {
-    QVERIFY(QFile::rename(m_db->path(), m_db->path() + ".away"));
+    const QString name = ReportFixture::takeDatabaseAway(*m_db);
+    QVERIFY(!name.isEmpty());
     QVERIFY(!ReportPreview::showReport(1));
     QCOMPARE(m_messages->shown.size(), 1);
-    QVERIFY2(m_messages->lastText().contains("mang.mdb"), qPrintable(m_messages->lastText()));
-    QVERIFY(QFile::rename(m_db->path() + ".away", m_db->path()));
+    QVERIFY2(m_messages->lastText().contains(name), qPrintable(m_messages->lastText()));
+    QVERIFY(ReportFixture::bringDatabaseBack(*m_db));
     QVERIFY(ReportPreview::showReport(1)); // tried again at the next showing
 }
 

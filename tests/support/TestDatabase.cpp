@@ -170,7 +170,10 @@ QList<QVariantList> TestDatabase::rows(const QString& statement, const QVariantL
     const QString sql = forEngine(statement, onServer());
     QList<QVariantList> result;
     QSqlQuery query(m_connection->database());
-    query.prepare(sql);
+    if (!query.prepare(sql)) { // the server's error is the prepare's, not the empty execute's
+        qWarning() << sql << query.lastError().text();
+        return result;
+    }
     for (const QVariant& v : values)
         query.addBindValue(v);
     if (!query.exec()) {
@@ -209,36 +212,52 @@ QStringList TestDatabase::columnsOf(const QString& table)
     return names;
 }
 
-bool TestDatabase::refuseChanges(const QString& table, const QString& change, const QString& message)
+bool TestDatabase::refuseChanges(
+    const QString& table, const QString& change, const QString& message, const QString& condition)
 {
     const QString trigger = QStringLiteral("refuse_%1_%2").arg(table, change.toLower());
     if (!onServer())
-        return exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
-                        .arg(trigger, change, quoted(table), message));
-    return exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
-                               "$$ BEGIN RAISE EXCEPTION '%2'; END $$")
-                    .arg(trigger, message))
+        return exec(
+            QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, '%5'); END")
+                .arg(trigger, change, quoted(table), condition.isEmpty() ? QString() : "WHEN " + condition, message));
+    // Rows that do not meet the condition go on as they came (a DELETE's as the old row).
+    return exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                               "IF %2 THEN RAISE EXCEPTION '%3'; END IF; "
+                               "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$")
+                    .arg(trigger, condition.isEmpty() ? QStringLiteral("true") : condition, message))
         && exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
                     .arg(trigger, change, quoted(table)));
 }
 
 QString TestDatabase::quoted(const QString& name) const { return Engine::quoted(m_connection->database(), name); }
 
-bool TestDatabase::usesIndex(const QString& sql, const QVariantList& values)
+QStringList TestDatabase::plan(const QString& sql, const QVariantList& values)
 {
+    QStringList steps;
     if (onServer()) {
-        // A table this small is read whole unless the planner is told not to. The driver prepares
-        // every statement with values, which EXPLAIN and SET are not, so the test's values go inline.
+        // The driver prepares every statement with values, which EXPLAIN and SET are not, so the
+        // test's values go inline.
         QSqlQuery query(m_connection->database());
-        QString text = sql;
+        QString text = forEngine(sql, true);
         for (const QVariant& v : values)
             text.replace(text.indexOf('?'), 1, '\'' + v.toString().replace('\'', "''") + '\'');
-        QString plan;
         if (query.exec(QStringLiteral("SET enable_seqscan = off")) && query.exec("EXPLAIN " + text))
             while (query.next())
-                plan += query.value(0).toString();
+                steps << query.value(0).toString();
+        else
+            qWarning() << text << query.lastError().text();
         static_cast<void>(query.exec(QStringLiteral("SET enable_seqscan = on")));
-        return plan.contains("Index");
+        return steps;
     }
-    return rows("EXPLAIN QUERY PLAN " + sql, values).first().last().toString().contains("INDEX");
+    for (const QVariantList& step : rows("EXPLAIN QUERY PLAN " + sql, values))
+        steps << step.last().toString();
+    return steps;
+}
+
+bool TestDatabase::usesIndex(const QString& sql, const QVariantList& values)
+{
+    const QStringList steps = plan(sql, values);
+    if (onServer())
+        return steps.join('\n').contains(QStringLiteral("Index"));
+    return !steps.isEmpty() && steps.first().contains(QStringLiteral("INDEX"));
 }

@@ -39,10 +39,15 @@ public:
     QString quoted(const QString& name) const;
     // Whether the engine answers the query through an index.
     bool usesIndex(const QString& sql, const QVariantList& values = {});
+    // The engine's plan for a query, one step a line: SQLite's EXPLAIN QUERY PLAN details, or the
+    // server's EXPLAIN with table scans discouraged (a table this small is otherwise read whole).
+    QStringList plan(const QString& sql, const QVariantList& values = {});
 
     // Makes every change of the given kind (INSERT, UPDATE or DELETE) to the table fail with the
     // message, as another program's rule or a damaged database would; a trigger on either engine.
-    bool refuseChanges(const QString& table, const QString& change, const QString& message);
+    // Only the rows that meet a condition on NEW's columns, when one is given.
+    bool refuseChanges(
+        const QString& table, const QString& change, const QString& message, const QString& condition = {});
 
     // An employee with the given number and name (other columns empty).
     void addEmployee(const QString& number, const QString& name);

@@ -87,9 +87,7 @@ Form11* TestForm11::openOn(const QString& employeeNo)
 // The database refuses a training record whose place is "拒绝".
 void TestForm11::refuseTrainingWrites(const char* event)
 {
-    m_db->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON zgjl WHEN NEW.培训地点 = '拒绝' "
-                              "BEGIN SELECT RAISE(ABORT, '培训地点不可用'); END")
-                   .arg(QString::fromLatin1(event)));
+    QVERIFY(m_db->refuseChanges("zgjl", QString::fromLatin1(event), "培训地点不可用", "NEW.培训地点 = '拒绝'"));
 }
 
 void TestForm11::looksAsDesigned()

@@ -280,8 +280,7 @@ void TestForm14::typingInTheListOutlivesTheTrainingFormClosing()
 {
     QFETCH(bool, refused);
     if (refused)
-        m_db->exec("CREATE TRIGGER refuse BEFORE UPDATE ON zgjl WHEN NEW.员工编号 = 'E1' "
-                   "BEGIN SELECT RAISE(ABORT, '员工编号不可用'); END");
+        QVERIFY(m_db->refuseChanges("zgjl", "UPDATE", "员工编号不可用", "NEW.员工编号 = 'E1'"));
     MessageRecorder rec;
     Form14::showForModify();
     chooseRow(1);
