@@ -52,6 +52,8 @@ bool stillConnected(QSqlDatabase& db)
     return ping.exec(QStringLiteral("SELECT 1"));
 }
 
+bool countsRowsThroughTriggers(const QSqlDatabase& db) { return isServer(db); }
+
 QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query)
 {
     if (!isServer(db))

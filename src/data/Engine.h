@@ -27,6 +27,9 @@ bool excludeWriters(QSqlDatabase& db, const QStringList& tables, QSqlError* erro
 // After a failure: whether the connection still reaches its database (a server may have gone
 // away; a file's connection always does).
 bool stillConnected(QSqlDatabase& db);
+// Whether a change through a stored query's triggers reports the rows it changed: the server
+// counts the rows its INSTEAD OF triggers took, SQLite counts none.
+bool countsRowsThroughTriggers(const QSqlDatabase& db);
 // The key the database gave the row just inserted by query, read in the same transaction.
 QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query);
 

@@ -44,12 +44,14 @@ QString RowWriter::rowMatch(Key key, const Row* read, QVariantList* values) cons
     // On a server several clerks write the same rows at once: every table's row must still hold
     // what this clerk read, so that nobody's store overwrites another's unseen.
     const bool byRowid = m_target.keyColumn.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0;
-    const bool sharedTable
-        = Engine::isServer(m_db) && Schema::requiredTables().contains(m_target.name, Qt::CaseInsensitive);
+    const bool sharedTable = Engine::isServer(m_db)
+        && (Schema::requiredTables().contains(m_target.name, Qt::CaseInsensitive) || !m_target.storedIn.isEmpty());
     if (!byRowid && !sharedTable)
         return where;
+    // Through a stored query, the row's own columns: the employee's joined to it are another row's.
+    const SourceDef* own = m_target.storedIn.isEmpty() ? &m_target : Schema::source(m_target.storedIn);
     for (int c = 0; read && c < m_columns.size(); ++c) {
-        if (!m_target.column(m_columns.at(c)))
+        if (!m_target.column(m_columns.at(c)) || !own || !own->column(m_columns.at(c)))
             continue;
         where += QStringLiteral(" AND ") + Engine::sameAs(m_db, Engine::quoted(m_db, m_columns.at(c)));
         values->append(read->at(c));
@@ -117,7 +119,8 @@ Result<RowWriter::Key> RowWriter::write(const Edit& edit)
     if (!query.exec())
         return databaseFailure(m_db, QStringLiteral("保存失败"), query);
     const bool throughView = !m_target.newKeyQuery.isEmpty();
-    if (!edit.isNew && !throughView && query.numRowsAffected() == 0)
+    const bool counted = !throughView || Engine::countsRowsThroughTriggers(m_db);
+    if (!edit.isNew && counted && query.numRowsAffected() == 0)
         return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone.arg(recordName(edit.read))));
     Key newKey = edit.key;
     if (edit.isNew) {
@@ -160,7 +163,8 @@ Status RowWriter::remove(Key key, const Row* read)
         query.addBindValue(v);
     if (!query.exec())
         return databaseFailure(m_db, QStringLiteral("删除失败"), query);
-    if (m_target.newKeyQuery.isEmpty() && query.numRowsAffected() == 0)
+    const bool counted = m_target.newKeyQuery.isEmpty() || Engine::countsRowsThroughTriggers(m_db);
+    if (counted && query.numRowsAffected() == 0)
         return Status::failure(QStringLiteral("删除失败：%1").arg(kRowGone.arg(recordName(read))));
     return Status::success();
 }

@@ -95,7 +95,7 @@ QList<SourceDef> makeSources()
             .columns = { { "user", T::Text }, { .name = "pass", .type = T::Text, .caseSensitive = true } },
             .keyColumn = "rowid" },
         { .name = "query", .columns = employeeColumnDefs(), .keyColumn = "rowid" },
-        { .name = "zgjlcj", .columns = zgjlcj, .keyColumn = "id", .newKeyQuery = zgjlKey },
+        { .name = "zgjlcj", .columns = zgjlcj, .keyColumn = "id", .newKeyQuery = zgjlKey, .storedIn = "zgjl" },
         { .name = "gztj", .columns = gztj, .keyColumn = "编号", .writable = false },
     };
 }

@@ -30,6 +30,7 @@ struct SourceDef {
     QString keyColumn {}; // the expression naming a row for writes (rowid, id, 编号)
     QString newKeyQuery {}; // reads the key of the row just inserted, in the same transaction; empty: lastInsertId
     bool writable = true;
+    QString storedIn {}; // a stored query written through its triggers: the table its own columns are in
 
     const ColumnDef* column(const QString& name) const;
 };

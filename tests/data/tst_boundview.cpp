@@ -308,6 +308,8 @@ void TestBoundView::otherClerksChangeIsNotOverwritten_data()
                               << "底薪" << false;
     QTest::newRow("training row") << "zgjl"
                                   << "培训地点" << false;
+    QTest::newRow("training row through the stored query") << "zgjlcj"
+                                                           << "培训地点" << false;
 }
 
 void TestBoundView::otherClerksChangeIsNotOverwritten()

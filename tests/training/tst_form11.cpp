@@ -36,6 +36,7 @@ private Q_SLOTS:
     void addingTwiceStoresTheFirstRowThenStartsAnother();
     void emptyCurrentEmployeeGivesRecordWithoutNumber();
     void refusedStoreKeepsTheInput();
+    void otherClerksChangeIsNotOverwritten();
     void refusedAddKeepsTheRowAndInput();
     void saveWithoutCurrentRowDoesNothing();
     void repointingStoresTypingFirst();
@@ -272,6 +273,27 @@ void TestForm11::refusedStoreKeepsTheInput()
     click("Command1");
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(m_db->scalar("SELECT 费用方式 FROM zgjl WHERE 培训地点 = '天津'").toString(), QString("自费"));
+}
+
+// Another clerk changes the shown record in the meantime.
+void TestForm11::otherClerksChangeIsNotOverwritten()
+{
+    MessageRecorder rec;
+    QVERIFY(openOn("E1"));
+    m_db->exec("UPDATE zgjl SET 费用方式 = '公费' WHERE 培训地点 = '上海'");
+    typeText(box("Text6"), "500");
+    click("Command1");
+    const QVariant amount = m_db->scalar("SELECT 费用金额 FROM zgjl WHERE 培训地点 = '上海'");
+    if (m_db->onServer()) { // there a row is written only while it still holds what was read
+        QCOMPARE(rec.shown.size(), 1);
+        QVERIFY2(rec.lastText().contains("员工编号为“E1”"), qPrintable(rec.lastText()));
+        QCOMPARE(box("Text6")->text(), QString("500"));
+        QVERIFY(amount.isNull());
+    } else { // the file keeps a training row by its key alone, as it always has
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(amount.toString(), QString("500"));
+    }
+    QCOMPARE(m_db->scalar("SELECT 费用方式 FROM zgjl WHERE 培训地点 = '上海'").toString(), QString("公费"));
 }
 
 void TestForm11::refusedAddKeepsTheRowAndInput()
