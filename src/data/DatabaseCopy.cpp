@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace {
 
 // A table's own columns, and its rowid first where the table is keyed by it, so keys survive.
@@ -30,6 +32,22 @@ Status failure(const QSqlDatabase& db, const QString& table, const QSqlQuery& qu
     return Status::failure(QStringLiteral("复制表 %1 时出错：%2").arg(table, Engine::describe(db, query.lastError())));
 }
 
+// Rows go in batches of one multi-row INSERT each, the full batch's statement prepared once: a
+// round trip to a server per batch rather than per row. Both engines take some 30 000 bound
+// values in one statement.
+int rowsPerBatch(int columns) { return std::clamp(16000 / std::max(1, columns), 1, 500); }
+
+QString insertStatement(const QSqlDatabase& db, const SourceDef& table, const QStringList& columns, int rows)
+{
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    const QString row = QStringLiteral("(%1)").arg(marks.join(", "));
+    QStringList values;
+    values.fill(row, rows);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(Engine::quoted(db, table.name), columns.join(", "), values.join(", "));
+}
+
 Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
 {
     QSqlQuery read(from);
@@ -38,20 +56,30 @@ Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
                        .arg(copiedColumns(from, table).join(", "), Engine::quoted(from, table.name))))
         return failure(from, table.name, read);
     const QStringList columns = copiedColumns(to, table);
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), columns.size());
-    QSqlQuery write(to);
-    if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(Engine::quoted(to, table.name), columns.join(", "), marks.join(", "))))
-        return failure(to, table.name, write);
+    const int batch = rowsPerBatch(int(columns.size()));
+    QSqlQuery full(to);
+    if (!full.prepare(insertStatement(to, table, columns, batch)))
+        return failure(to, table.name, full);
+    QVariantList values;
+    const auto write = [&](QSqlQuery& insert) {
+        for (const QVariant& v : values)
+            insert.addBindValue(v);
+        values.clear();
+        return insert.exec();
+    };
     while (read.next()) {
         for (int i = 0; i < columns.size(); ++i)
-            write.addBindValue(read.value(i));
-        if (!write.exec())
-            return failure(to, table.name, write);
+            values.append(read.value(i));
+        if (values.size() == batch * columns.size() && !write(full))
+            return failure(to, table.name, full);
     }
     if (read.lastError().isValid())
         return failure(from, table.name, read);
+    if (!values.isEmpty()) { // the last rows, fewer than a batch
+        QSqlQuery rest(to);
+        if (!rest.prepare(insertStatement(to, table, columns, int(values.size() / columns.size()))) || !write(rest))
+            return failure(to, table.name, rest);
+    }
     return Status::success();
 }
 
@@ -131,7 +159,10 @@ Status copy(QSqlDatabase& from, QSqlDatabase& to, Existing existing)
         }
     }
     query.finish();
-    return writing.commit();
+    if (Status committed = writing.commit(); !committed)
+        return committed;
+    Engine::refreshStatistics(to, Schema::requiredTables());
+    return Status::success();
 }
 
 Status copy(const QString& fromLocation, const QString& toLocation, Existing existing)

@@ -65,4 +65,13 @@ QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query)
     return last.value(0);
 }
 
+void refreshStatistics(QSqlDatabase& db, const QStringList& tables)
+{
+    if (!isServer(db))
+        return;
+    QSqlQuery query(db);
+    for (const QString& table : tables) // the data is committed already: a failure here costs only speed
+        static_cast<void>(query.exec(QStringLiteral("VACUUM (ANALYZE) %1").arg(quoted(db, table))));
+}
+
 } // namespace Engine

@@ -32,5 +32,9 @@ bool stillConnected(QSqlDatabase& db);
 bool countsRowsThroughTriggers(const QSqlDatabase& db);
 // The key the database gave the row just inserted by query, read in the same transaction.
 QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query);
+// After many rows were written at once (a copy, a restore), outside any transaction: the server's
+// planner learns the tables' new sizes and the index-only scans their visibility at once, rather
+// than when its background worker comes round; the file keeps no statistics.
+void refreshStatistics(QSqlDatabase& db, const QStringList& tables);
 
 } // namespace Engine

@@ -32,64 +32,81 @@ PageCache::PageCache()
 {
 }
 
+// One statement for a source in key order: its size, its largest key and its first page of rows
+// with their keys, all as of one moment, so that a view on one employee costs one round trip to a
+// server. A source with an order of its own reads its first page, then every key in that order.
 Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
 {
-    QStringList columns;
-    QVector<Key> keys;
-    QSqlQuery query(connection->database());
+    QSqlDatabase& db = connection->database();
+    QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) AS src LIMIT 0").arg(keyed.text)))
-        return readFailure(connection->database(), query);
+    const QString firstPage = QStringLiteral("SELECT * FROM (%1) AS src LIMIT ?").arg(keyed.text);
+    const int skipped = keyed.ownOrder ? 0 : 2; // the size and the largest key ahead of each row
+    if (!query.prepare(keyed.ownOrder ? firstPage
+                                      : QStringLiteral("SELECT sizes.*, page.* FROM (%1) AS sizes "
+                                                       "LEFT JOIN (%2) AS page ON 1 = 1")
+                                            .arg(keyed.sizes, firstPage)))
+        return readFailure(db, query);
+    if (!keyed.ownOrder)
+        for (const QVariant& p : keyed.sizesParameters)
+            query.addBindValue(p);
     for (const QVariant& p : keyed.parameters)
         query.addBindValue(p);
+    query.addBindValue(kPageSize);
     if (!query.exec())
-        return readFailure(connection->database(), query);
+        return readFailure(db, query);
     const QSqlRecord record = query.record();
-    for (int i = 1; i < record.count(); ++i)
+    QStringList columns;
+    for (int i = skipped + 1; i < record.count(); ++i)
         columns.append(record.fieldName(i));
+    qint64 count = 0;
+    Key maxKey = 0;
+    QVector<Key> keys;
+    QHash<Key, Row> rows;
+    while (query.next()) {
+        if (skipped > 0) {
+            count = query.value(0).toLongLong();
+            maxKey = query.value(1).toLongLong();
+        }
+        if (query.isNull(skipped)) // no rows at all: the sizes alone
+            continue;
+        const Key key = query.value(skipped).toLongLong();
+        Row row(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row[i] = query.value(skipped + 1 + i);
+        keys.append(key);
+        rows.insert(key, row);
+    }
+    if (query.lastError().isValid())
+        return readFailure(db, query);
     query.finish();
 
-    int count = 0;
-    Key maxKey = 0;
     if (keyed.ownOrder) { // an order of its own: the keys cannot be read in pages
+        keys.clear();
         if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2) AS src").arg(RecordSource::kKeyAlias, keyed.text)))
-            return readFailure(connection->database(), query);
+            return readFailure(db, query);
         for (const QVariant& p : keyed.parameters)
             query.addBindValue(p);
         if (!query.exec())
-            return readFailure(connection->database(), query);
+            return readFailure(db, query);
         while (query.next())
             keys.append(query.value(0).toLongLong());
+        query.finish();
+        count = keys.size();
     } else {
-        const auto aggregate = [&](const QString& statement) -> Result<QVariant> {
-            if (!query.prepare(statement))
-                return readFailure(connection->database(), query);
-            for (const QVariant& p : keyed.parameters)
-                query.addBindValue(p);
-            if (!query.exec() || !query.next())
-                return readFailure(connection->database(), query);
-            const QVariant value = query.value(0);
-            query.finish();
-            return value;
-        };
-        const Result<QVariant> counted = aggregate(keyed.count);
-        if (!counted)
-            return counted.status();
-        const Result<QVariant> largest = aggregate(keyed.largestKey);
-        if (!largest)
-            return largest.status();
-        count = counted->toInt();
-        maxKey = largest->toLongLong();
+        std::sort(keys.begin(), keys.end()); // a join need not keep the page's order
     }
-    query.finish();
 
     clear();
     m_connection = connection;
     m_query = keyed;
     m_columns = columns;
+    m_rows = rows;
     m_keys = keys;
-    m_unread = count;
+    m_unread = int(std::max<qint64>(0, count - keys.size()));
     m_maxKey = maxKey;
+    if (!keys.isEmpty())
+        m_lastKey = keys.last();
     if (!isEmpty())
         loadPageOf(0); // what shows first is what the refresh read
     return Status::success();

@@ -56,6 +56,18 @@ Keyed keyed(const QString& source, const QVariantList& parameters, bool server)
                                     .arg(kKeyAlias, text)
                               : QStringLiteral("SELECT count(*) FROM (%1)%2").arg(text, alias);
     query.largestKey = QStringLiteral("SELECT max(%1) FROM (%2)%3").arg(kKeyAlias, text, alias);
+    // SQLite counts a table from its smallest index only when nothing else is asked of the same
+    // statement; the server counts in one pass over the keys either way, and a pass is what the
+    // largest key of a selective condition costs it too.
+    if (server) {
+        query.sizes = QStringLiteral(
+            "SELECT count(*) AS __rows, max(%1) AS __largest FROM (SELECT %1 FROM (%2) AS src) AS keys")
+                          .arg(kKeyAlias, text);
+        query.sizesParameters = parameters;
+    } else {
+        query.sizes = QStringLiteral("SELECT (%1) AS __rows, (%2) AS __largest").arg(query.count, query.largestKey);
+        query.sizesParameters = parameters + parameters;
+    }
     if (!query.ownOrder)
         text += QStringLiteral(" ORDER BY %1").arg(kKeyAlias);
     query.text = text;

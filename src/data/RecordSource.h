@@ -16,6 +16,8 @@ struct Keyed {
     QString unordered; // the same before the key order was added
     QString count; // the number of rows, and
     QString largestKey; // the largest key, each as SQLite answers it fastest
+    QString sizes; // one row of both, as this engine answers it fastest, with
+    QVariantList sizesParameters; // its parameter values
     QVariantList parameters;
     const SourceDef* target = nullptr; // where rows are written; nullptr: read only
     bool ownOrder = false; // the source has an ORDER BY of its own

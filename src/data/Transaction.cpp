@@ -26,6 +26,8 @@ Transaction::Transaction(QSqlDatabase& db, Mode mode)
     markOpen(m_open);
 }
 
+bool Transaction::isOpenOn(const QSqlDatabase& db) { return db.driver() && db.driver()->property(kOpenMark).toBool(); }
+
 void Transaction::markOpen(bool open)
 {
     if (Engine::isServer(m_db) && m_db.driver())

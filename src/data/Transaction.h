@@ -22,6 +22,8 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     bool isOpen() const { return m_open; }
+    // Whether a transaction of ours is open on the connection now.
+    static bool isOpenOn(const QSqlDatabase& db);
     // Whether the transaction began; the database's description when not.
     Status begun() const;
     Status commit();

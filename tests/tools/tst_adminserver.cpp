@@ -154,7 +154,7 @@ QList<QVariantList> content(const QString& location)
 {
     QList<QVariantList> all;
     all += rowsOf(location, "SELECT rowid, \"员工编号\", \"姓名\", \"出生日期\" FROM mang ORDER BY rowid");
-    all += rowsOf(location, "SELECT \"编号\", \"员工编号\", \"底薪\", \"稅前小计\" FROM gz ORDER BY 1");
+    all += rowsOf(location, "SELECT \"编号\", \"员工编号\", \"底薪\", \"稅前小计\", \"计发时间\" FROM gz ORDER BY 1");
     all += rowsOf(location, "SELECT id, \"员工编号\", \"培训地点\" FROM zgjl ORDER BY 1");
     all += rowsOf(location, "SELECT rowid, \"user\", pass FROM \"user\" ORDER BY 1");
     return all;
@@ -181,11 +181,15 @@ void TestAdminServer::copyFileToServerAndBack()
         QVERIFY(q.exec("DELETE FROM mang WHERE \"员工编号\" = 'A2'")); // a gap in the keys
         QVERIFY(
             q.exec("INSERT INTO gz (\"编号\", \"员工编号\", \"底薪\", \"稅前小计\") VALUES (7, 'A1', 2500.5, 3000)"));
+        // Wage rows over several of the copy's batches, the last one part full.
+        QVERIFY(q.exec("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1336) "
+                       "INSERT INTO gz (\"编号\", \"员工编号\", \"底薪\", \"稅前小计\", \"计发时间\") "
+                       "SELECT i, 'A3', i * 1.5, i * 2, CASE WHEN i % 7 = 0 THEN NULL ELSE 'r' || i END FROM n"));
         QVERIFY(q.exec("INSERT INTO zgjl (\"员工编号\", \"培训地点\") VALUES ('A3', '北京')"));
         QVERIFY(q.exec("INSERT INTO \"user\" (\"user\", pass) VALUES ('clerk', 'x')"));
     }
     const QList<QVariantList> original = content(file);
-    QCOMPARE(original.size(), 5);
+    QCOMPARE(original.size(), 5 + 1237);
 
     ScriptedConsole up({});
     QCOMPARE(Admin::run({ "copy", "--from", file, "--to", server.path() }, up), 0);
@@ -195,12 +199,12 @@ void TestAdminServer::copyFileToServerAndBack()
                  .value(0)
                  .value(0)
                  .toInt(),
-        8);
+        1337);
 
     ScriptedConsole refused({});
     QCOMPARE(Admin::run({ "copy", "--from", file, "--to", server.path() }, refused), 2);
     QVERIFY2(refused.output.contains("--replace"), qPrintable(refused.output));
-    QCOMPARE(rowsOf(server.path(), "SELECT count(*) FROM gz").value(0).value(0).toInt(), 2);
+    QCOMPARE(rowsOf(server.path(), "SELECT count(*) FROM gz").value(0).value(0).toInt(), 2 + 1237);
     ScriptedConsole replaced({});
     QCOMPARE(Admin::run({ "copy", "--replace", "--from", file, "--to", server.path() }, replaced), 0);
     QCOMPARE(content(server.path()), original);
