@@ -32,21 +32,21 @@ Status failure(const QSqlDatabase& db, const QString& table, const QSqlQuery& qu
     return Status::failure(QStringLiteral("复制表 %1 时出错：%2").arg(table, Engine::describe(db, query.lastError())));
 }
 
-// Rows go in batches of one multi-row INSERT each, the full batch's statement prepared once: a
-// round trip to a server per batch rather than per row. Both engines take some 30 000 bound
-// values in one statement.
-int rowsPerBatch(int columns) { return std::clamp(16000 / std::max(1, columns), 1, 500); }
-
-QString insertStatement(const QSqlDatabase& db, const SourceDef& table, const QStringList& columns, int rows)
+// The types of copiedColumns, in the same order.
+QList<ColumnType> copiedTypes(const SourceDef& table)
 {
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), columns.size());
-    const QString row = QStringLiteral("(%1)").arg(marks.join(", "));
-    QStringList values;
-    values.fill(row, rows);
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(Engine::quoted(db, table.name), columns.join(", "), values.join(", "));
+    QList<ColumnType> types;
+    if (table.keyColumn == QLatin1String("rowid"))
+        types << ColumnType::AutoNumber;
+    for (const ColumnDef& c : table.columns)
+        types << c.type;
+    return types;
 }
+
+// Rows go in batches of one INSERT each, the full batch's statement prepared once: a round trip to
+// a server per batch rather than per row. Both engines take some 30 000 bound values in one
+// statement.
+int rowsPerBatch(int columns) { return std::clamp(16000 / std::max(1, columns), 1, 500); }
 
 Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
 {
@@ -56,28 +56,32 @@ Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
                        .arg(copiedColumns(from, table).join(", "), Engine::quoted(from, table.name))))
         return failure(from, table.name, read);
     const QStringList columns = copiedColumns(to, table);
+    const QList<ColumnType> types = copiedTypes(table);
+    const QString target = Engine::quoted(to, table.name);
     const int batch = rowsPerBatch(int(columns.size()));
     QSqlQuery full(to);
-    if (!full.prepare(insertStatement(to, table, columns, batch)))
+    if (!full.prepare(Engine::insertRows(to, target, columns, types, batch)))
         return failure(to, table.name, full);
-    QVariantList values;
+    QVector<QVariantList> rows;
     const auto write = [&](QSqlQuery& insert) {
-        for (const QVariant& v : values)
+        for (const QVariant& v : Engine::insertRowsValues(to, types, rows))
             insert.addBindValue(v);
-        values.clear();
+        rows.clear();
         return insert.exec();
     };
     while (read.next()) {
+        QVariantList row;
         for (int i = 0; i < columns.size(); ++i)
-            values.append(read.value(i));
-        if (values.size() == batch * columns.size() && !write(full))
+            row.append(read.value(i));
+        rows.append(row);
+        if (rows.size() == batch && !write(full))
             return failure(to, table.name, full);
     }
     if (read.lastError().isValid())
         return failure(from, table.name, read);
-    if (!values.isEmpty()) { // the last rows, fewer than a batch
+    if (!rows.isEmpty()) { // the last rows, fewer than a batch
         QSqlQuery rest(to);
-        if (!rest.prepare(insertStatement(to, table, columns, int(values.size() / columns.size()))) || !write(rest))
+        if (!rest.prepare(Engine::insertRows(to, target, columns, types, int(rows.size()))) || !write(rest))
             return failure(to, table.name, rest);
     }
     return Status::success();

@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include "PostgresDatabase.h"
+#include "Schema.h"
 #include "SqliteDatabase.h"
 
 #include <QSqlQuery>
@@ -63,6 +64,29 @@ QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query)
     if (!last.exec(QStringLiteral("SELECT lastval()")) || !last.next())
         return {};
     return last.value(0);
+}
+
+QString insertRows(const QSqlDatabase& db, const QString& quotedTable, const QStringList& quotedColumns,
+    const QList<ColumnType>& types, int rows)
+{
+    if (isServer(db))
+        return PostgresDatabase::insertColumnArrays(quotedTable, quotedColumns, types);
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), quotedColumns.size());
+    QStringList values;
+    values.fill(QStringLiteral("(%1)").arg(marks.join(", ")), rows);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(quotedTable, quotedColumns.join(", "), values.join(", "));
+}
+
+QVariantList insertRowsValues(const QSqlDatabase& db, const QList<ColumnType>& types, const QVector<QVariantList>& rows)
+{
+    if (isServer(db))
+        return PostgresDatabase::columnArrays(types, rows);
+    QVariantList values;
+    for (const QVariantList& row : rows)
+        values += row;
+    return values;
 }
 
 void refreshStatistics(QSqlDatabase& db, const QStringList& tables)

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
+
+enum class ColumnType;
 
 class QSqlQuery;
 
@@ -32,6 +35,12 @@ bool stillConnected(QSqlDatabase& db);
 bool countsRowsThroughTriggers(const QSqlDatabase& db);
 // The key the database gave the row just inserted by query, read in the same transaction.
 QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query);
+// Many rows in one INSERT, for a copy: the statement for columns of these types and this many rows,
+// and its bound values for the rows (each a row's values in column order).
+QString insertRows(const QSqlDatabase& db, const QString& quotedTable, const QStringList& quotedColumns,
+    const QList<ColumnType>& types, int rows);
+QVariantList insertRowsValues(
+    const QSqlDatabase& db, const QList<ColumnType>& types, const QVector<QVariantList>& rows);
 // After many rows were written at once (a copy, a restore), outside any transaction: the server's
 // planner learns the tables' new sizes and the index-only scans their visibility at once, rather
 // than when its background worker comes round; the file keeps no statistics.

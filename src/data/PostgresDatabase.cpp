@@ -263,7 +263,67 @@ QString serverWords(const QSqlError& error)
     return text.trimmed();
 }
 
+QString elementType(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::AutoNumber:
+        return QStringLiteral("bigint");
+    case ColumnType::Number:
+        return QStringLiteral("double precision");
+    case ColumnType::Date:
+    case ColumnType::Text:
+        break;
+    }
+    return QStringLiteral("text");
+}
+
+// One element of an array's text form: NULL bare, anything else quoted with its quotes and
+// backslashes escaped; numbers in full, so that they read back exactly.
+QString arrayElement(const QVariant& value)
+{
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        text = QString::number(value.toDouble(), 'g', 17);
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+        text = QString::number(value.toLongLong());
+        break;
+    default:
+        text = value.toString();
+    }
+    text.replace('\\', QStringLiteral("\\\\")).replace('"', QStringLiteral("\\\""));
+    return '"' + text + '"';
+}
+
 } // namespace
+
+QString insertColumnArrays(const QString& quotedTable, const QStringList& quotedColumns, const QList<ColumnType>& types)
+{
+    QStringList arrays;
+    for (ColumnType type : types)
+        arrays << QStringLiteral("CAST(? AS %1[])").arg(elementType(type));
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+        .arg(quotedTable, quotedColumns.join(", "), arrays.join(", "));
+}
+
+QVariantList columnArrays(const QList<ColumnType>& types, const QVector<QVariantList>& rows)
+{
+    QVariantList arrays;
+    for (int c = 0; c < types.size(); ++c) {
+        QStringList elements;
+        elements.reserve(rows.size());
+        for (const QVariantList& row : rows)
+            elements << arrayElement(row.value(c));
+        arrays << QVariant('{' + elements.join(',') + '}');
+    }
+    return arrays;
+}
 
 QString describe(const QSqlError& error)
 {

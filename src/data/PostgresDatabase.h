@@ -7,8 +7,12 @@
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QVector>
 
 #include <functional>
+
+enum class ColumnType;
 
 namespace PostgresDatabase {
 
@@ -33,6 +37,12 @@ Status create(const QString& location, const std::function<Status(QSqlDatabase&)
 QStringList schemaStatements();
 
 QString describe(const QSqlError& error);
+
+// Many rows in one INSERT: each column's values as one array parameter, unnested on the server,
+// which reads an array far faster than as many separate values.
+QString insertColumnArrays(
+    const QString& quotedTable, const QStringList& quotedColumns, const QList<ColumnType>& types);
+QVariantList columnArrays(const QList<ColumnType>& types, const QVector<QVariantList>& rows);
 
 // Double quotes, the standard form; names come from program text only.
 QString quoted(const QString& name);

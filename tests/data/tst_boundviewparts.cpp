@@ -22,6 +22,8 @@ private Q_SLOTS:
     void sourceName_data();
     void sourceName();
 
+    void cacheOpensWithItsFirstPage_data();
+    void cacheOpensWithItsFirstPage();
     void cacheReadsPagesOnDemand();
     void cacheReadsKeysInPagesAsASnapshot();
     void cacheFailureIsToldOnceAndNothingHeld();
@@ -31,6 +33,7 @@ private Q_SLOTS:
     void writerRefusesARowThatNoLongerHoldsWhatWasRead();
 
     void transactionRollsBackUnlessCommitted();
+    void serverConnectionIsKeptForOneAtATime();
     void resultsAndCancelledStatus();
 
 private:
@@ -126,6 +129,47 @@ QString numbered(int width)
     return TestDatabase::testServer().isEmpty()
         ? QStringLiteral("printf('E%0") + QString::number(width) + QStringLiteral("d', i)")
         : QStringLiteral("'E' || lpad(i::text, %1, '0')").arg(width);
+}
+
+// The open reads the size, the largest key and the first page of rows in one statement; around a
+// page's length the rest is read in pages of keys as before, in key order or in the source's own.
+void TestBoundViewParts::cacheOpensWithItsFirstPage_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("ownOrder");
+    for (int count : { 0, 1, 255, 256, 257, 700 }) {
+        QTest::addRow("%d rows in key order", count) << count << false;
+        QTest::addRow("%d rows in an order of their own", count) << count << true;
+    }
+}
+
+void TestBoundViewParts::cacheOpensWithItsFirstPage()
+{
+    QFETCH(int, count);
+    QFETCH(bool, ownOrder);
+    if (count > 0)
+        m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                  "INSERT INTO mang (员工编号, 姓名) SELECT %2, '员工' || i FROM n")
+                       .arg(count)
+                       .arg(numbered(4)));
+    const QString source
+        = ownOrder ? "select 员工编号, 姓名 from mang order by 员工编号 desc" : "select 员工编号, 姓名 from mang";
+    PageCache cache;
+    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed(source, {}, m_db->onServer())).ok());
+    QCOMPARE(cache.columns(), QStringList({ "员工编号", "姓名" }));
+    // Another clerk adds a row after the open: it stays out of what was read.
+    m_db->addEmployee("Z1", "新来的");
+    QCOMPARE(cache.size(), count);
+    const auto number = [](int i) { return QStringLiteral("E%1").arg(i, 4, 10, QChar('0')); };
+    for (int row : { 0, count / 2, count - 1 }) {
+        if (row < 0 || row >= count)
+            continue;
+        const int i = ownOrder ? count - row : row + 1;
+        QCOMPARE(cache.row(row)->at(0).toString(), number(i));
+        QCOMPARE(cache.row(row)->at(1).toString(), QStringLiteral("员工%1").arg(i));
+        QCOMPARE(cache.indexOf(cache.keyAt(row)), row);
+    }
+    QCOMPARE(cache.row(count), nullptr);
 }
 
 void TestBoundViewParts::cacheReadsPagesOnDemand()
@@ -287,6 +331,44 @@ void TestBoundViewParts::transactionRollsBackUnlessCommitted()
         QVERIFY(!inner.begun().ok());
         QVERIFY(!inner.commit().ok());
     }
+}
+
+namespace {
+
+qint64 serverSession(Connection& connection)
+{
+    QSqlQuery query(connection.database());
+    return query.exec("SELECT pg_backend_pid()") && query.next() ? query.value(0).toLongLong() : -1;
+}
+
+} // namespace
+
+void TestBoundViewParts::serverConnectionIsKeptForOneAtATime()
+{
+    if (!m_db->onServer())
+        QSKIP("about the server only");
+    const qint64 first = serverSession(*m_connection);
+    QVERIFY(first > 0);
+    Connection second;
+    QVERIFY(second.openFor(ConnectionStrings::kBoundView).ok());
+    QVERIFY(serverSession(second) != first); // never two at once on one session
+    m_connection->close();
+    Connection third;
+    QVERIFY(third.openFor(ConnectionStrings::kBoundView).ok());
+    QCOMPARE(serverSession(third), first); // the closed one, kept
+    {
+        Transaction open(third.database());
+        QVERIFY(open.begun().ok());
+        // A session that went away meanwhile is not handed out again.
+        QSqlQuery end(second.database());
+        QVERIFY(end.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(first)));
+    }
+    third.close();
+    Connection fourth;
+    QVERIFY(fourth.openFor(ConnectionStrings::kBoundView).ok());
+    const qint64 fresh = serverSession(fourth);
+    QVERIFY(fresh > 0);
+    QVERIFY(fresh != first);
 }
 
 void TestBoundViewParts::resultsAndCancelledStatus()

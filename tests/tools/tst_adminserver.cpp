@@ -153,7 +153,7 @@ QList<QVariantList> rowsOf(const QString& location, const QString& sql)
 QList<QVariantList> content(const QString& location)
 {
     QList<QVariantList> all;
-    all += rowsOf(location, "SELECT rowid, \"员工编号\", \"姓名\", \"出生日期\" FROM mang ORDER BY rowid");
+    all += rowsOf(location, "SELECT rowid, \"员工编号\", \"姓名\", \"出生日期\", \"备注\" FROM mang ORDER BY rowid");
     all += rowsOf(location, "SELECT \"编号\", \"员工编号\", \"底薪\", \"稅前小计\", \"计发时间\" FROM gz ORDER BY 1");
     all += rowsOf(location, "SELECT id, \"员工编号\", \"培训地点\" FROM zgjl ORDER BY 1");
     all += rowsOf(location, "SELECT rowid, \"user\", pass FROM \"user\" ORDER BY 1");
@@ -179,6 +179,11 @@ void TestAdminServer::copyFileToServerAndBack()
         QVERIFY(q.exec("INSERT INTO mang (\"员工编号\", \"姓名\") VALUES ('A2', '删掉')"));
         QVERIFY(q.exec("INSERT INTO mang (\"员工编号\", \"姓名\") VALUES ('A3', '李四')"));
         QVERIFY(q.exec("DELETE FROM mang WHERE \"员工编号\" = 'A2'")); // a gap in the keys
+        // Text that means something in the server's array form, and amounts to the last digit.
+        QVERIFY(q.exec("INSERT INTO mang (\"员工编号\", \"姓名\", \"备注\") "
+                       "VALUES ('A4', '引号\"反斜杠\\\\括号{1,2}逗号,', 'NULL')"));
+        QVERIFY(q.exec("INSERT INTO gz (\"编号\", \"员工编号\", \"底薪\", \"稅前小计\", \"计发时间\") "
+                       "VALUES (8, 'A4', 0.1 + 0.2, 1e-300, '')"));
         QVERIFY(
             q.exec("INSERT INTO gz (\"编号\", \"员工编号\", \"底薪\", \"稅前小计\") VALUES (7, 'A1', 2500.5, 3000)"));
         // Wage rows over several of the copy's batches, the last one part full.
@@ -189,7 +194,7 @@ void TestAdminServer::copyFileToServerAndBack()
         QVERIFY(q.exec("INSERT INTO \"user\" (\"user\", pass) VALUES ('clerk', 'x')"));
     }
     const QList<QVariantList> original = content(file);
-    QCOMPARE(original.size(), 5 + 1237);
+    QCOMPARE(original.size(), 7 + 1237);
 
     ScriptedConsole up({});
     QCOMPARE(Admin::run({ "copy", "--from", file, "--to", server.path() }, up), 0);
@@ -204,7 +209,7 @@ void TestAdminServer::copyFileToServerAndBack()
     ScriptedConsole refused({});
     QCOMPARE(Admin::run({ "copy", "--from", file, "--to", server.path() }, refused), 2);
     QVERIFY2(refused.output.contains("--replace"), qPrintable(refused.output));
-    QCOMPARE(rowsOf(server.path(), "SELECT count(*) FROM gz").value(0).value(0).toInt(), 2 + 1237);
+    QCOMPARE(rowsOf(server.path(), "SELECT count(*) FROM gz").value(0).value(0).toInt(), 3 + 1237);
     ScriptedConsole replaced({});
     QCOMPARE(Admin::run({ "copy", "--replace", "--from", file, "--to", server.path() }, replaced), 0);
     QCOMPARE(content(server.path()), original);
