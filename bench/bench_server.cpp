@@ -3,6 +3,7 @@
 // rows, one employee through the index, and a store; the file's figure is the baseline.
 #include "BenchSupport.h"
 #include "BoundView.h"
+#include "Connection.h"
 #include "DatabaseCopy.h"
 #include "DatabaseLocation.h"
 
@@ -43,10 +44,10 @@ private:
 };
 
 // Milliseconds of one operation, the median of several runs; negative when it failed.
-template <class Work> double timed(Work work)
+template <class Work> double timed(Work work, int runs = kRuns)
 {
     std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
         if (!work(i))
@@ -119,10 +120,14 @@ int main(int argc, char* argv[])
     }
     Bench::note(QStringLiteral("copy of the file onto the server: %1 s").arg(copying.elapsed() / 1000.0, 0, 'f', 1));
 
-    static_cast<void>(firstRows("mang")); // the driver loaded and the file read once, for both alike
+    // The first view of each: the driver loaded and the file opened, or the first connection to the
+    // server (a server process of its own); later views reuse the connection a closed one left.
+    const auto firstView = [&](int) { return firstRows("select * from mang where 员工编号 = ?", { employee }); };
+    const double firstOnFile = timed(firstView, 1);
     const Figures onFile = measure(employee);
     DatabaseLocation::setServer(server.address());
-    static_cast<void>(firstRows("mang"));
+    Connection::closeKept(); // the copy's
+    const double firstOnServer = timed(firstView, 1);
     const Figures onServer = measure(employee);
     DatabaseLocation::setServer({});
 
@@ -131,6 +136,7 @@ int main(int argc, char* argv[])
         if (server >= 0 && file > 0)
             std::printf("  server/file: %.1f\n", server / file);
     };
+    line("first view of the process: one employee, connecting (server; baseline: file)", firstOnServer, firstOnFile);
     line("employee list, first rows (server; baseline: file)", onServer.employees, onFile.employees);
     line("wage rows, first rows (server; baseline: file)", onServer.wages, onFile.wages);
     line("one employee through the index (server; baseline: file)", onServer.lookup, onFile.lookup);

@@ -108,6 +108,8 @@ Status Connection::openFile(const QString& path)
     return Status::success();
 }
 
+void Connection::closeKept() { dropIdle(); }
+
 void Connection::close()
 {
     if (!m_db.isValid())

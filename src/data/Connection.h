@@ -17,6 +17,8 @@ public:
     // Opens the file at an absolute path, or the server database a postgresql:// address names.
     Status openFile(const QString& path);
     void close();
+    // Closes the server connections closed ones left for reuse, so that the next opens afresh.
+    static void closeKept();
 
     bool isOpen() const { return m_db.isValid() && m_db.isOpen(); }
     QSqlDatabase& database() { return m_db; }

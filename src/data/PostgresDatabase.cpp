@@ -17,8 +17,9 @@ const char* const kCollation = "CREATE COLLATION IF NOT EXISTS nocase "
                                "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)";
 
 // A lock another clerk holds is waited for this long before the store fails with a message, as
-// the file's busy timeout does.
-const char* const kLockTimeout = "SET lock_timeout = '5s'";
+// the file's busy timeout does; notices are no business of a clerk. One statement, one round trip.
+const char* const kSessionSettings
+    = "SELECT set_config('lock_timeout', '5s', false), set_config('client_min_messages', 'warning', false)";
 
 QString nextConnectionName()
 {
@@ -132,8 +133,7 @@ Result<QSqlDatabase> connect(const QString& location)
             QStringLiteral("无法连接数据库服务器“%1”：%2").arg(PostgresDatabase::shown(location), error));
     }
     QSqlQuery setting(db);
-    static_cast<void>(setting.exec(kLockTimeout)); // without it a lock is waited for without end, nothing worse
-    static_cast<void>(setting.exec("SET client_min_messages = warning")); // notices are no business of a clerk
+    static_cast<void>(setting.exec(kSessionSettings)); // without it a lock is waited for without end, nothing worse
     return db;
 }
 
