@@ -18,7 +18,7 @@ namespace {
 // same address: a new one costs the server a process of its own and the collation's first use
 // some milliseconds, a kept one a round trip to check that it still answers. Each is used by one
 // Connection at a time, as a new one would be.
-const int kIdleLimit = 4;
+const int kIdleLimit = 2; // each kept one is a server process beyond what the open screens use
 
 struct Idle {
     QString location;

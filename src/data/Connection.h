@@ -1,5 +1,7 @@
 #pragma once
-// One connection to a database file or server, closed when the object goes away.
+// One connection to a database file or server, closed when the object goes away. A server's
+// connection is kept for the next Connection to the same address instead (checked first that it
+// still answers), since a new one costs the server a process and some milliseconds.
 #include "Status.h"
 
 #include <QSqlDatabase>

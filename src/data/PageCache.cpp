@@ -34,7 +34,8 @@ PageCache::PageCache()
 
 // One statement for a source in key order: its size, its largest key and its first page of rows
 // with their keys, all as of one moment, so that a view on one employee costs one round trip to a
-// server. A source with an order of its own reads its first page, then every key in that order.
+// server. A source with an order of its own reads its column names, then every key in that order,
+// then the first page by key, as sorting it twice would cost a large table more.
 Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
 {
     QSqlDatabase& db = connection->database();
@@ -52,7 +53,7 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
             query.addBindValue(p);
     for (const QVariant& p : keyed.parameters)
         query.addBindValue(p);
-    query.addBindValue(kPageSize);
+    query.addBindValue(keyed.ownOrder ? 0 : kPageSize); // in an order of its own, rows are read by key
     if (!query.exec())
         return readFailure(db, query);
     const QSqlRecord record = query.record();
@@ -82,7 +83,6 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
     query.finish();
 
     if (keyed.ownOrder) { // an order of its own: the keys cannot be read in pages
-        keys.clear();
         if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2) AS src").arg(RecordSource::kKeyAlias, keyed.text)))
             return readFailure(db, query);
         for (const QVariant& p : keyed.parameters)

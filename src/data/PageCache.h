@@ -25,7 +25,8 @@ public:
 
     PageCache();
 
-    // Reads the column names, the count and the first keys of the query.
+    // Reads the column names, the count, the largest key and the first page of rows with their
+    // keys, in one statement for a source in key order.
     Status read(Connection* connection, const RecordSource::Keyed& query);
     void clear();
 
