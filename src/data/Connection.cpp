@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "ConnectionNames.h"
 #include "DatabaseLocation.h"
 #include "Engine.h"
 #include "PostgresDatabase.h"
@@ -31,20 +32,12 @@ QList<Idle>& idle()
     return connections;
 }
 
-void drop(QSqlDatabase& db)
-{
-    const QString name = db.connectionName();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
-}
-
 // Before the application object goes, while the drivers are still there.
 void dropIdle()
 {
     while (!idle().isEmpty()) {
         QSqlDatabase db = idle().takeFirst().db;
-        drop(db);
+        ConnectionNames::remove(db);
     }
 }
 
@@ -63,7 +56,7 @@ void keep(QSqlDatabase db, const QString& location)
     db = QSqlDatabase();
     if (idle().size() > kIdleLimit) {
         QSqlDatabase oldest = idle().takeFirst().db;
-        drop(oldest);
+        ConnectionNames::remove(oldest);
     }
 }
 
@@ -78,7 +71,7 @@ std::optional<QSqlDatabase> takeKept(const QString& location)
         QSqlDatabase db = idle().takeAt(i).db;
         if (Engine::stillConnected(db))
             return db;
-        drop(db); // the server went away meanwhile: connect afresh
+        ConnectionNames::remove(db); // the server went away meanwhile: connect afresh
     }
     return std::nullopt;
 }
@@ -119,5 +112,5 @@ void Connection::close()
         m_db = QSqlDatabase();
         return;
     }
-    drop(m_db);
+    ConnectionNames::remove(m_db);
 }

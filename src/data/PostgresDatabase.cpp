@@ -1,9 +1,9 @@
 #include "PostgresDatabase.h"
 
+#include "ConnectionNames.h"
 #include "Schema.h"
 #include "Transaction.h"
 
-#include <QAtomicInt>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QUrl>
@@ -20,12 +20,6 @@ const char* const kCollation = "CREATE COLLATION IF NOT EXISTS nocase "
 // the file's busy timeout does; notices are no business of a clerk. One statement, one round trip.
 const char* const kSessionSettings
     = "SELECT set_config('lock_timeout', '5s', false), set_config('client_min_messages', 'warning', false)";
-
-QString nextConnectionName()
-{
-    static QAtomicInt counter;
-    return QStringLiteral("personnel-server-%1").arg(counter.fetchAndAddRelaxed(1));
-}
 
 using PostgresDatabase::quoted;
 
@@ -80,7 +74,7 @@ QString selectList(const SourceDef& view, const QStringList& ownColumns)
 QSqlDatabase addConnection(const QString& location)
 {
     const QUrl url(location);
-    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", nextConnectionName());
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", ConnectionNames::next(QStringLiteral("personnel-server")));
     const QUrlQuery query(url);
     // A socket folder may be given as ?host=/path (libpq's form) or as an encoded host.
     const QString host = query.hasQueryItem("host") ? query.queryItemValue("host", QUrl::FullyDecoded) : url.host();
@@ -98,14 +92,6 @@ QSqlDatabase addConnection(const QString& location)
     db.setDatabaseName(name.isEmpty() ? QStringLiteral("personnel") : name);
     db.setConnectOptions("connect_timeout=10");
     return db;
-}
-
-void dropConnection(QSqlDatabase& db)
-{
-    const QString name = db.connectionName();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
 }
 
 Result<QStringList> presentTables(QSqlDatabase& db)
@@ -128,7 +114,7 @@ Result<QSqlDatabase> connect(const QString& location)
     QSqlDatabase db = addConnection(location);
     if (!db.open()) {
         const QString error = PostgresDatabase::describe(db.lastError());
-        dropConnection(db);
+        ConnectionNames::remove(db);
         return Status::failure(
             QStringLiteral("无法连接数据库服务器“%1”：%2").arg(PostgresDatabase::shown(location), error));
     }
@@ -195,7 +181,7 @@ QStringList schemaStatements()
 Result<QSqlDatabase> open(const QString& location)
 {
     QSqlDatabase db;
-    { // no copy of the connection may outlive dropConnection
+    { // no copy of the connection may outlive its removal
         Result<QSqlDatabase> connected = connect(location);
         if (!connected)
             return connected;
@@ -207,7 +193,7 @@ Result<QSqlDatabase> open(const QString& location)
         if (present && !present->contains(table))
             missing << table;
     if (!present || !missing.isEmpty()) {
-        dropConnection(db);
+        ConnectionNames::remove(db);
         if (!present)
             return Status::failure(
                 QStringLiteral("无法读取服务器数据库“%1”：%2").arg(shown(location), present.status().description()));
@@ -221,7 +207,7 @@ Result<QSqlDatabase> open(const QString& location)
 Status create(const QString& location, const std::function<Status(QSqlDatabase&)>& fill)
 {
     QSqlDatabase db;
-    { // no copy of the connection may outlive dropConnection
+    { // no copy of the connection may outlive its removal
         Result<QSqlDatabase> connected = connect(location);
         if (!connected)
             return connected.status();
@@ -241,7 +227,7 @@ Status create(const QString& location, const std::function<Status(QSqlDatabase&)
     }
     if (status)
         status = runAllOrNothing(db, schemaStatements(), describe, fill);
-    dropConnection(db);
+    ConnectionNames::remove(db);
     if (!status)
         return Status::failure(QStringLiteral("建立数据库“%1”失败：%2").arg(shown(location), status.description()));
     return Status::success();

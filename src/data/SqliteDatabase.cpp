@@ -1,9 +1,9 @@
 #include "SqliteDatabase.h"
 
+#include "ConnectionNames.h"
 #include "Schema.h"
 #include "Transaction.h"
 
-#include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -27,12 +27,6 @@ namespace {
 // Rollback journal (SQLite's default), not WAL: between two statements the file alone is the
 // whole database, so a byte copy of it is a complete backup.
 const char* const kConnectOptions = "QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000";
-
-QString nextConnectionName()
-{
-    static QAtomicInt counter;
-    return QStringLiteral("personnel-%1").arg(counter.fetchAndAddRelaxed(1));
-}
 
 QString sqlType(ColumnType type)
 {
@@ -260,20 +254,12 @@ int codeOfMessage(const QString& text)
 
 QSqlDatabase addConnection(const QString& path, bool create)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", nextConnectionName());
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", ConnectionNames::next(QStringLiteral("personnel")));
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     url.setQuery(create ? "mode=rwc" : "mode=rw");
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db.setConnectOptions(kConnectOptions);
     return db;
-}
-
-void dropConnection(QSqlDatabase& db)
-{
-    const QString name = db.connectionName();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace
@@ -336,7 +322,7 @@ Result<QSqlDatabase> open(const QString& path)
     QSqlDatabase db = addConnection(path, false);
     if (!db.open()) {
         const QString error = SqliteDatabase::describe(db.lastError());
-        dropConnection(db);
+        ConnectionNames::remove(db);
         return Status::failure(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, error));
     }
     // Extended result codes tell a read-only folder and a moved file from a read-only file.
@@ -345,7 +331,7 @@ Result<QSqlDatabase> open(const QString& path)
         if (sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData()))
             sqlite3_extended_result_codes(raw, 1);
     if (Status tables = checkTables(path, db); !tables) {
-        dropConnection(db);
+        ConnectionNames::remove(db);
         return tables;
     }
     // Deleted and replaced values (plain passwords, ID numbers) are overwritten in the file, not
@@ -374,7 +360,7 @@ Status create(const QString& path, const std::function<Status(QSqlDatabase&)>& f
         } else {
             status = runAllOrNothing(db, schemaStatements(), describe, fill);
         }
-        dropConnection(db);
+        ConnectionNames::remove(db);
     }
     if (!status)
         return Status::failure(QStringLiteral("建立数据库“%1”失败：%2").arg(path, status.description()));
@@ -453,7 +439,7 @@ Status writeCopy(QSqlDatabase& source, const QString& path)
         status = copyPages(handleOf(copy), handleOf(source));
     if (status)
         status = checkIntegrity(copy);
-    dropConnection(copy);
+    ConnectionNames::remove(copy);
     return status;
 }
 

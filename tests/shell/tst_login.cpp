@@ -40,6 +40,8 @@ private Q_SLOTS:
 
 private:
     void unusableServerDatabaseEndsProgram(bool missing, const QString& expected);
+    // Presses "进入系统" on a new login window; the texts of the messages shown.
+    QStringList messagesOnEntering();
 
     int m_ended = -1;
 };
@@ -223,15 +225,22 @@ void TestLogin::unusableDatabaseEndsProgram()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
+    const QStringList shown = messagesOnEntering();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(m_ended, 1);
+    const QString& message = shown.first();
+    QVERIFY2(message.contains(expected), qPrintable(message));
+    QVERIFY(message.contains("mang.mdb"));
+    QCOMPARE(QFile::exists(db.path()), !content.isEmpty());
+}
+
+QStringList TestLogin::messagesOnEntering()
+{
     MessageRecorder messages;
     auto* login = new Form12;
     login->setAttribute(Qt::WA_DeleteOnClose);
     QTest::mouseClick(login->Command1, Qt::LeftButton);
-    QCOMPARE(messages.shown.size(), 1);
-    QVERIFY2(messages.lastText().contains(expected), qPrintable(messages.lastText()));
-    QVERIFY(messages.lastText().contains("mang.mdb"));
-    QCOMPARE(m_ended, 1);
-    QCOMPARE(QFile::exists(db.path()), !content.isEmpty());
+    return messages.texts();
 }
 
 // A database the server lacks, or one without our tables: the clerk is told which, and nothing
@@ -243,14 +252,12 @@ void TestLogin::unusableServerDatabaseEndsProgram(bool missing, const QString& e
     if (missing)
         address.setPath(address.path() + "_missing");
     DatabaseLocation::setServer(address.toString());
-    MessageRecorder messages;
-    auto* login = new Form12;
-    login->setAttribute(Qt::WA_DeleteOnClose);
-    QTest::mouseClick(login->Command1, Qt::LeftButton);
-    QCOMPARE(messages.shown.size(), 1);
-    QVERIFY2(messages.lastText().contains(expected), qPrintable(messages.lastText()));
-    QVERIFY(messages.lastText().contains(PostgresDatabase::shown(address.toString())));
+    const QStringList shown = messagesOnEntering();
+    QCOMPARE(shown.size(), 1);
     QCOMPARE(m_ended, 1);
+    const QString& message = shown.first();
+    QVERIFY2(message.contains(expected), qPrintable(message));
+    QVERIFY(message.contains(PostgresDatabase::shown(address.toString())));
     if (missing)
         return;
     QSqlDatabase server;
