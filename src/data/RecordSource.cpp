@@ -64,6 +64,13 @@ Keyed keyed(const QString& source, const QVariantList& parameters, bool server)
             "SELECT count(*) AS __rows, max(%1) AS __largest FROM (SELECT %1 FROM (%2) AS src) AS keys")
                           .arg(kKeyAlias, text);
         query.sizesParameters = parameters;
+    } else if (storedQuery && !parameters.isEmpty()) {
+        // A condition on a stored query: one pass over its keys gives both; asked apart, the largest
+        // key walks the join once more (three times as long over 200 000 training rows).
+        query.sizes
+            = QStringLiteral("SELECT count(*) AS __rows, max(%1) AS __largest FROM (SELECT %1 FROM (%2) LIMIT -1)")
+                  .arg(kKeyAlias, text);
+        query.sizesParameters = parameters;
     } else {
         query.sizes = QStringLiteral("SELECT (%1) AS __rows, (%2) AS __largest").arg(query.count, query.largestKey);
         query.sizesParameters = parameters + parameters;
