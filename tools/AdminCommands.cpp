@@ -156,6 +156,22 @@ Status insertAccount(QSqlDatabase& db, const QString& name, const QString& recor
     return transaction.commit();
 }
 
+// Opens the database and reads the accounts of that name; when either fails, says why and gives none.
+std::optional<QList<Account>> accountsNamed(
+    Connection& connection, const QString& path, const QString& name, Console& console)
+{
+    if (Status opened = connection.openFile(path); !opened) {
+        console.error(opened.description());
+        return std::nullopt;
+    }
+    const Result<QList<Account>> found = findAccounts(connection.database(), name);
+    if (!found) {
+        console.error(QStringLiteral("无法读取账户：%1").arg(found.description()));
+        return std::nullopt;
+    }
+    return *found;
+}
+
 } // namespace
 
 int createDatabase(const QString& folder, const QString& user, bool hasUser, Console& console)
@@ -254,15 +270,9 @@ int addUser(const QString& database, const QString& name, Console& console)
     }
     const QString path = databasePath(database);
     Connection connection;
-    if (Status opened = connection.openFile(path); !opened) {
-        console.error(opened.description());
+    const std::optional<QList<Account>> existing = accountsNamed(connection, path, name, console);
+    if (!existing)
         return ExitData;
-    }
-    const Result<QList<Account>> existing = findAccounts(connection.database(), name);
-    if (!existing) {
-        console.error(QStringLiteral("无法读取账户：%1").arg(existing.description()));
-        return ExitData;
-    }
     if (!existing->isEmpty()) {
         console.error(
             QStringLiteral("已经有名为“%1”的账户，没有添加。要改它的密码请用 passwd。").arg(existing->first().name));
@@ -284,16 +294,10 @@ int setPassword(const QString& database, const QString& name, Console& console)
 {
     const QString path = databasePath(database);
     Connection connection;
-    if (Status opened = connection.openFile(path); !opened) {
-        console.error(opened.description());
+    const std::optional<QList<Account>> found = accountsNamed(connection, path, name, console);
+    if (!found)
         return ExitData;
-    }
     QSqlDatabase& db = connection.database();
-    const Result<QList<Account>> found = findAccounts(db, name);
-    if (!found) {
-        console.error(QStringLiteral("无法读取账户：%1").arg(found.description()));
-        return ExitData;
-    }
     if (found->isEmpty()) {
         console.error(QStringLiteral("没有名为“%1”的账户。").arg(name));
         return ExitData;
