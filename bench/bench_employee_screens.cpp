@@ -1,53 +1,21 @@
 // bench-employee-screens: how long the employee list, the record form and the detail view take to
 // show their first rows on a large file; the sqlite3 shell reading the same rows is the baseline.
-#include "BenchSupport.h"
 #include "DataGrid.h"
 #include "Form1.h"
 #include "Form2.h"
 #include "Form8.h"
 #include "Messages.h"
+#include "ScreenBench.h"
 #include "ScreenRegistry.h"
 #include "TextBox.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
 const int kRuns = 5;
-
-template <class Screen> void closeScreen()
-{
-    if (Screen* screen = ScreenRegistry::find<Screen>())
-        screen->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Opens a screen and paints it, as its first showing on screen does, until shown() holds; the
-// median of several openings of a closed screen.
-template <class Screen>
-double median(const std::function<void()>& open, const std::function<bool(Screen*)>& shown, bool* failed)
-{
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        closeScreen<Screen>();
-        QElapsedTimer timer;
-        timer.start();
-        open();
-        Screen* screen = ScreenRegistry::find<Screen>();
-        QApplication::processEvents();
-        screen->grab();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        if (!shown(screen))
-            *failed = true;
-    }
-    closeScreen<Screen>();
-    return Bench::median(times);
-}
 
 QString numberIn(QWidget* screen) { return screen->findChild<TextBox*>(QStringLiteral("Text1"))->text(); }
 
@@ -71,14 +39,17 @@ int main(int argc, char** argv)
     const Bench::CliRun oneCli = Bench::cliBaseline(setup->file, one, { employee }, kRuns);
     const int employees = Bench::warmUp(all);
 
-    const double listMs = median<Form1>([] { Form1::showForModify(); },
+    const double listMs = Bench::medianOpening<Form1>(
+        kRuns, [] { Form1::showForModify(); },
         [](Form1* list) { return list->findChild<DataGrid*>(QStringLiteral("DataGrid1"))->model()->rowCount() > 0; },
         &failed);
-    const double formMs = median<Form2>(
-        [] { ScreenRegistry::show<Form2>(); }, [](Form2* form) { return !numberIn(form).isEmpty(); }, &failed);
-    const double formOnOneMs = median<Form2>([&employee] { Form2::showOnEmployee(employee); },
+    const double formMs = Bench::medianOpening<Form2>(
+        kRuns, [] { ScreenRegistry::show<Form2>(); }, [](Form2* form) { return !numberIn(form).isEmpty(); }, &failed);
+    const double formOnOneMs = Bench::medianOpening<Form2>(
+        kRuns, [&employee] { Form2::showOnEmployee(employee); },
         [&employee](Form2* form) { return numberIn(form) == employee; }, &failed);
-    const double detailMs = median<Form8>([&employee] { (void)Form8::showOnEmployee(employee); },
+    const double detailMs = Bench::medianOpening<Form8>(
+        kRuns, [&employee] { (void)Form8::showOnEmployee(employee); },
         [&employee](Form8* view) { return numberIn(view) == employee; }, &failed);
 
     Bench::note(QStringLiteral("%1: %2 employees; one employee: %3; median of %4 openings; baseline: sqlite3 "

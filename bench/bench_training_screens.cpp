@@ -1,7 +1,6 @@
 // bench-training-screens: how long the training list, the training form and the training picker
 // take to show their first rows on a large file, and what the list's employee panel costs at each
 // row change; the sqlite3 shell reading the same rows is the baseline.
-#include "BenchSupport.h"
 #include "BoundLabel.h"
 #include "BoundView.h"
 #include "DataGrid.h"
@@ -9,6 +8,7 @@
 #include "Form14.h"
 #include "Form17.h"
 #include "Messages.h"
+#include "ScreenBench.h"
 #include "ScreenRegistry.h"
 #include "TextBox.h"
 
@@ -24,36 +24,8 @@ namespace {
 const int kRuns = 5;
 const int kRowChanges = 200;
 
-template <class Screen> void closeScreen()
-{
-    if (Screen* screen = ScreenRegistry::find<Screen>())
-        screen->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-double elapsedMs(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
-
-// Opens a screen and paints it, as its first showing on screen does, until shown() holds; the
-// median of several openings of a closed screen.
-template <class Screen>
-double median(const std::function<void()>& open, const std::function<bool(Screen*)>& shown, bool* failed)
-{
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        closeScreen<Screen>();
-        QElapsedTimer timer;
-        timer.start();
-        open();
-        Screen* screen = ScreenRegistry::find<Screen>();
-        QApplication::processEvents();
-        screen->grab();
-        times.push_back(elapsedMs(timer));
-        if (!shown(screen))
-            *failed = true;
-    }
-    closeScreen<Screen>();
-    return Bench::median(times);
-}
+using Bench::closeScreen;
+using Bench::elapsedMs;
 
 int gridRows(QWidget* screen) { return screen->findChild<DataGrid*>(QStringLiteral("DataGrid1"))->model()->rowCount(); }
 
@@ -84,9 +56,10 @@ int main(int argc, char** argv)
     const int trainingRows = Bench::warmUp(allTraining);
     const int employees = Bench::warmUp(allEmployees);
 
-    const double listMs
-        = median<Form14>([] { Form14::showForModify(); }, [](Form14* list) { return gridRows(list) > 0; }, &failed);
-    const double formMs = median<Form11>([&employee] { Form11::showOnEmployee(employee); },
+    const double listMs = Bench::medianOpening<Form14>(
+        kRuns, [] { Form14::showForModify(); }, [](Form14* list) { return gridRows(list) > 0; }, &failed);
+    const double formMs = Bench::medianOpening<Form11>(
+        kRuns, [&employee] { Form11::showOnEmployee(employee); },
         [&employee](Form11* form) { return frameNumber(form) == employee; }, &failed);
 
     // A second choice re-points the open form.
@@ -99,8 +72,8 @@ int main(int argc, char** argv)
     const int formRows = ScreenRegistry::find<Form11>()->findChild<BoundView*>(QStringLiteral("Adodc1"))->rows();
     closeScreen<Form11>();
 
-    const double pickerMs
-        = median<Form17>([] { Form17::showScreen(); }, [](Form17* picker) { return gridRows(picker) > 0; }, &failed);
+    const double pickerMs = Bench::medianOpening<Form17>(
+        kRuns, [] { Form17::showScreen(); }, [](Form17* picker) { return gridRows(picker) > 0; }, &failed);
     // "选择" in an open picker until the training form shows the employee.
     Form17::showScreen();
     Form17* picker = ScreenRegistry::find<Form17>();
