@@ -6,6 +6,7 @@
 #include "MessageRecorder.h"
 #include "PasswordRecord.h"
 #include "Program.h"
+#include "ProgramRun.h"
 #include "ScreenRegistry.h"
 #include "Settings.h"
 #include "TestDatabase.h"
@@ -15,7 +16,6 @@
 #include <QAccessible>
 #include <QDirIterator>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -32,16 +32,7 @@ void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
 
 int runTool(const QStringList& arguments, const QByteArray& input, QByteArray* out)
 {
-    QProcess process;
-    process.start(ADMIN_TOOL_PATH, arguments);
-    if (!process.waitForStarted())
-        return -1;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return -1;
-    *out = process.readAllStandardOutput() + process.readAllStandardError();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return runProgram(ADMIN_TOOL_PATH, arguments, input, out);
 }
 
 // Everything a window shows or announces: titles, texts, accessible names and values, tips.

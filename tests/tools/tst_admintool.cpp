@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DatabaseLocation.h"
 #include "PasswordRecord.h"
+#include "ProgramRun.h"
 #include "Schema.h"
 #include "TestDatabase.h"
 
@@ -126,16 +127,7 @@ namespace {
 
 int runTool(const QStringList& arguments, const QByteArray& input, QByteArray* out)
 {
-    QProcess process;
-    process.start(ADMIN_TOOL_PATH, arguments);
-    if (!process.waitForStarted())
-        return -1;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return -1;
-    *out = process.readAllStandardOutput() + process.readAllStandardError();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return runProgram(ADMIN_TOOL_PATH, arguments, input, out);
 }
 
 } // namespace
