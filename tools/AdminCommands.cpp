@@ -133,6 +133,16 @@ Result<QList<Account>> findAccounts(QSqlDatabase& db, const QString& name)
     return found;
 }
 
+// One account's row, in whatever transaction db is in.
+Status storeAccount(QSqlDatabase& db, const QString& name, const QString& record)
+{
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO \"user\" (\"user\", pass) VALUES (?, ?)"));
+    insert.addBindValue(name);
+    insert.addBindValue(record);
+    return insert.exec() ? Status::success() : Status::failure(Engine::describe(db, insert.lastError()));
+}
+
 Status insertAccount(QSqlDatabase& db, const QString& name, const QString& record, bool refuseExisting)
 {
     // The check and the write see the same rows.
@@ -146,13 +156,8 @@ Status insertAccount(QSqlDatabase& db, const QString& name, const QString& recor
         if (!existing->isEmpty())
             return Status::failure(QStringLiteral("已经有名为“%1”的账户。").arg(existing->first().name));
     }
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO \"user\" (\"user\", pass) VALUES (?, ?)"));
-    insert.addBindValue(name);
-    insert.addBindValue(record);
-    if (!insert.exec())
-        return Status::failure(Engine::describe(db, insert.lastError()));
-    insert.finish();
+    if (Status stored = storeAccount(db, name, record); !stored)
+        return stored;
     return transaction.commit();
 }
 
@@ -170,6 +175,41 @@ std::optional<QList<Account>> accountsNamed(
         return std::nullopt;
     }
     return *found;
+}
+
+// Asks for the first account's name (unless given) and password, then makes the database with
+// that account in its creating transaction: without the account nothing is made.
+int createWithFirstAccount(
+    const QString& location, const QString& user, bool hasUser, bool deferSignals, Console& console)
+{
+    QString name = user;
+    if (!hasUser) {
+        std::optional<QString> typed = askName(console);
+        if (!typed)
+            return ExitUsage;
+        name = *typed;
+    }
+    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+        console.error(problem);
+        return ExitUsage;
+    }
+    int exitCode = ExitOk;
+    const std::optional<QString> record = askNewRecord(console, name, &exitCode);
+    if (!record)
+        return exitCode;
+    Status created = Status::success();
+    {
+        std::optional<SignalsDeferred> deferred;
+        if (deferSignals)
+            deferred.emplace();
+        created = Schema::createDatabase(location, [&](QSqlDatabase& db) { return storeAccount(db, name, *record); });
+    }
+    if (!created) {
+        console.error(created.description());
+        return ExitData;
+    }
+    console.info(QStringLiteral("已建立数据库“%1”和账户“%2”。").arg(PostgresDatabase::shown(location), name));
+    return ExitOk;
 }
 
 } // namespace
@@ -190,76 +230,14 @@ int createDatabase(const QString& folder, const QString& user, bool hasUser, Con
         return ExitData;
     }
 
-    QString name = user;
-    if (!hasUser) {
-        std::optional<QString> typed = askName(console);
-        if (!typed)
-            return ExitUsage;
-        name = *typed;
-    }
-    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
-        console.error(problem);
-        return ExitUsage;
-    }
-    int exitCode = ExitOk;
-    const std::optional<QString> record = askNewRecord(console, name, &exitCode);
-    if (!record)
-        return exitCode;
-
     // The file appears under its name only with its account in it, and an interruption by a
     // signal waits until the creation is done or undone, so no temporary file is left behind.
-    const auto addFirstAccount = [&](QSqlDatabase& db) {
-        QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO \"user\" (\"user\", pass) VALUES (?, ?)"));
-        insert.addBindValue(name);
-        insert.addBindValue(*record);
-        return insert.exec() ? Status::success() : Status::failure(Engine::describe(db, insert.lastError()));
-    };
-    Status created = Status::success();
-    {
-        const SignalsDeferred deferred;
-        created = Schema::createDatabase(path, addFirstAccount);
-    }
-    if (!created) {
-        console.error(created.description());
-        return ExitData;
-    }
-    console.info(QStringLiteral("已建立数据库“%1”和账户“%2”。").arg(path, name));
-    return ExitOk;
+    return createWithFirstAccount(path, user, hasUser, true, console);
 }
 
 int createOnServer(const QString& location, const QString& user, bool hasUser, Console& console)
 {
-    QString name = user;
-    if (!hasUser) {
-        std::optional<QString> typed = askName(console);
-        if (!typed)
-            return ExitUsage;
-        name = *typed;
-    }
-    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
-        console.error(problem);
-        return ExitUsage;
-    }
-    int exitCode = ExitOk;
-    const std::optional<QString> record = askNewRecord(console, name, &exitCode);
-    if (!record)
-        return exitCode;
-    const QString shown = PostgresDatabase::shown(location);
-    // The tables and the account in one transaction: without the account nothing is made.
-    const auto addFirstAccount = [&](QSqlDatabase& db) {
-        QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO \"user\" (\"user\", pass) VALUES (?, ?)"));
-        insert.addBindValue(name);
-        insert.addBindValue(*record);
-        return insert.exec() ? Status::success() : Status::failure(Engine::describe(db, insert.lastError()));
-    };
-    if (Status created = Schema::createDatabase(location, addFirstAccount); !created) {
-        console.error(created.description());
-        return ExitData;
-    }
-    console.info(QStringLiteral("已建立数据库“%1”和账户“%2”。").arg(shown, name));
-    return ExitOk;
+    return createWithFirstAccount(location, user, hasUser, false, console);
 }
 
 int addUser(const QString& database, const QString& name, Console& console)
