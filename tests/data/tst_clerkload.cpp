@@ -22,6 +22,23 @@ const int kClerks = 20;
 const int kRounds = 5; // each: add an employee, change the shared row, add a wage row
 
 // One clerk's work; every outcome is one line on standard output.
+// A new row of the table for the employee with one more column filled, stored as a clerk would.
+Status addRecord(const QString& table, const QString& number, const QString& column, const QString& value)
+{
+    BoundView view;
+    view.setRecordSource(table);
+    Status s = view.refresh();
+    if (s)
+        s = view.addNew();
+    if (s)
+        s = view.setCurrentText("员工编号", number);
+    if (s)
+        s = view.setCurrentText(column, value);
+    if (s)
+        s = view.update();
+    return s;
+}
+
 int runClerk(int clerk)
 {
     QTextStream out(stdout);
@@ -29,17 +46,7 @@ int runClerk(int clerk)
     for (int round = 0; round < kRounds; ++round) {
         const QString number = QStringLiteral("C%1-%2").arg(clerk).arg(round);
         {
-            BoundView view;
-            view.setRecordSource("mang");
-            Status s = view.refresh();
-            if (s)
-                s = view.addNew();
-            if (s)
-                s = view.setCurrentText("员工编号", number);
-            if (s)
-                s = view.setCurrentText("姓名", QStringLiteral("clerk%1").arg(clerk));
-            if (s)
-                s = view.update();
+            const Status s = addRecord("mang", number, "姓名", QStringLiteral("clerk%1").arg(clerk));
             say((s ? "ADDED " : "FAILED ") + number + ' ' + s.description().simplified());
         }
         {
@@ -62,17 +69,7 @@ int runClerk(int clerk)
                 say("FAILED shared " + s.description().simplified());
         }
         {
-            BoundView view;
-            view.setRecordSource("gz");
-            Status s = view.refresh();
-            if (s)
-                s = view.addNew();
-            if (s)
-                s = view.setCurrentText("员工编号", number);
-            if (s)
-                s = view.setCurrentText("底薪", QString::number(1000 + clerk));
-            if (s)
-                s = view.update();
+            const Status s = addRecord("gz", number, "底薪", QString::number(1000 + clerk));
             say((s ? "WAGE " : "FAILED wage ") + number + ' ' + s.description().simplified());
         }
     }
