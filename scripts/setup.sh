@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(qt6-base-dev libqt6sql6-sqlite qt6-base-dev-tools libsodium-dev libsqlite3-dev cmake make g++ pkg-config
-          xvfb xauth poppler-utils fonts-arphic-uming sqlite3 qt6-translations-l10n libxlsxwriter-dev unzip
+          xvfb xauth poppler-utils fonts-arphic-uming sqlite3 qt6-translations-l10n libxlsxwriter-dev unzip zlib1g-dev
           clang-format-14 clang-14 libclang-rt-14-dev postgresql-15 libqt6sql6-psql)
 missing=()
 for p in "${packages[@]}"; do
