@@ -6,6 +6,7 @@
 #include "PostgresDatabase.h"
 #include "Schema.h"
 #include "SqliteDatabase.h"
+#include "SystemError.h"
 #include "Transaction.h"
 
 #include <QDir>
@@ -15,9 +16,7 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,8 +30,6 @@ bool sameFile(const QString& a, const QString& b)
         return first.canonicalFilePath() == second.canonicalFilePath();
     return first.absoluteFilePath() == second.absoluteFilePath();
 }
-
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // A renamed file survives a power cut only once its folder is on disk too.
 void syncFolder(const QString& folder)
@@ -58,8 +55,8 @@ Status copyBeside(QSqlDatabase& source, const QString& target, bool overwrite)
     const QFileInfo info(target);
     QTemporaryFile temporary(info.absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (!temporary.open())
-        return Status::failure(
-            QStringLiteral("无法在文件夹“%1”中写入：%2").arg(info.absolutePath(), temporary.errorString()));
+        return Status::failure(QStringLiteral("无法在文件夹“%1”中写入：%2")
+                                   .arg(info.absolutePath(), SystemError::describeText(temporary.errorString())));
     temporary.close();
     // A server's backup is an ordinary file of ours too, written through the same copy as
     // personnel-admin copy; the file's own is SQLite's online backup.
@@ -85,7 +82,8 @@ Status copyBeside(QSqlDatabase& source, const QString& target, bool overwrite)
     const bool placed = overwrite ? std::rename(from.constData(), to.constData()) == 0
                                   : ::link(from.constData(), to.constData()) == 0;
     if (!placed)
-        return Status::failure(QStringLiteral("无法写入“%1”：%2").arg(info.absoluteFilePath(), systemError()));
+        return Status::failure(
+            QStringLiteral("无法写入“%1”：%2").arg(info.absoluteFilePath(), SystemError::describeLast()));
     if (overwrite)
         temporary.setAutoRemove(false);
     syncFolder(info.absolutePath());

@@ -2,6 +2,7 @@
 
 #include "ConnectionNames.h"
 #include "Schema.h"
+#include "SystemError.h"
 #include "Transaction.h"
 
 #include <QFile>
@@ -152,7 +153,7 @@ Status checkFile(const QString& path)
             return Status::failure(
                 QStringLiteral("没有读取数据库文件“%1”的权限。请让管理员给您的账户读写这个文件的权限。").arg(path));
         return Status::failure(
-            QStringLiteral("无法读取数据库文件“%1”（系统错误 %2）。请检查文件和磁盘。").arg(path).arg(error));
+            QStringLiteral("无法读取数据库文件“%1”：%2。请检查文件和磁盘。").arg(path, SystemError::describe(error)));
     }
     struct stat info;
     QByteArray header(100, '\0');
@@ -348,8 +349,8 @@ Status create(const QString& path, const std::function<Status(QSqlDatabase&)>& f
         return Status::failure(QStringLiteral("文件“%1”已经存在，不会覆盖它。").arg(target.absoluteFilePath()));
     QTemporaryFile temporary(target.absoluteFilePath() + ".XXXXXX");
     if (!temporary.open())
-        return Status::failure(
-            QStringLiteral("无法在“%1”建立文件：%2").arg(target.absolutePath(), temporary.errorString()));
+        return Status::failure(QStringLiteral("无法在“%1”建立文件：%2")
+                                   .arg(target.absolutePath(), SystemError::describeText(temporary.errorString())));
     temporary.close();
 
     Status status = Status::success();

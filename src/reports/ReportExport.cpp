@@ -1,5 +1,6 @@
 #include "ReportExport.h"
 
+#include "SystemError.h"
 #include "Values.h"
 
 #include <QDir>
@@ -13,9 +14,7 @@
 
 #include <xlsxwriter.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace Reports {
 
@@ -69,7 +68,7 @@ Status exportPdf(const ReportRenderer& renderer, const QString& path, const Prog
         return target;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return cannotWrite(path, file.errorString());
+        return cannotWrite(path, SystemError::describeText(file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setResolution(1440); // one device unit is one twip
@@ -90,7 +89,7 @@ Status exportPdf(const ReportRenderer& renderer, const QString& path, const Prog
         return read;
     }
     if (!file.commit())
-        return cannotWrite(path, file.errorString());
+        return cannotWrite(path, SystemError::describeText(file.errorString()));
     return Status::success();
 }
 
@@ -102,7 +101,7 @@ Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Pro
     // Written beside the target under another name, then renamed over it in one step.
     QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(info.fileName())));
     if (!temporary.open())
-        return cannotWrite(path, temporary.errorString());
+        return cannotWrite(path, SystemError::describeText(temporary.errorString()));
     const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
     temporary.close();
 
@@ -172,7 +171,7 @@ Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Pro
     QFile::setPermissions(temporary.fileName(),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (std::rename(temporaryName.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        const QString why = SystemError::describeLast();
         QFile::remove(temporary.fileName());
         return cannotWrite(path, why);
     }
