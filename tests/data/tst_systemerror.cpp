@@ -71,7 +71,8 @@ void TestSystemError::failedBackupSaysItInChinese()
     QVERIFY(db.isValid());
     const Status backedUp = DatabaseMaintenance::backUp(db.path(), db.folder() + "/no-such-folder/mang_bk.mdb");
     QVERIFY(!backedUp.ok());
-    QVERIFY2(backedUp.description().contains(QStringLiteral("找不到这个文件或文件夹")), qPrintable(backedUp.description()));
+    QVERIFY2(
+        backedUp.description().contains(QStringLiteral("找不到这个文件或文件夹")), qPrintable(backedUp.description()));
     QVERIFY2(!backedUp.description().contains(QStringLiteral("No such")), qPrintable(backedUp.description()));
 }
 
