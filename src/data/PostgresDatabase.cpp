@@ -1,6 +1,8 @@
 #include "PostgresDatabase.h"
 
 #include "ConnectionNames.h"
+#include "ErrorWords.h"
+#include "LockWait.h"
 #include "Schema.h"
 #include "Transaction.h"
 
@@ -16,10 +18,14 @@ namespace {
 const char* const kCollation = "CREATE COLLATION IF NOT EXISTS nocase "
                                "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)";
 
-// A lock another clerk holds is waited for this long before the store fails with a message, as
-// the file's busy timeout does; notices are no business of a clerk. One statement, one round trip.
-const char* const kSessionSettings
-    = "SELECT set_config('lock_timeout', '5s', false), set_config('client_min_messages', 'warning', false)";
+// A lock another clerk holds is waited for as long as the file's busy timeout before the store
+// fails with a message; notices are no business of a clerk. One statement, one round trip.
+QString sessionSettings()
+{
+    return QStringLiteral("SELECT set_config('lock_timeout', '%1ms', false), "
+                          "set_config('client_min_messages', 'warning', false)")
+        .arg(LockWait::limit().count());
+}
 
 using PostgresDatabase::quoted;
 
@@ -119,7 +125,7 @@ Result<QSqlDatabase> connect(const QString& location)
             QStringLiteral("无法连接数据库服务器“%1”：%2").arg(PostgresDatabase::shown(location), error));
     }
     QSqlQuery setting(db);
-    static_cast<void>(setting.exec(kSessionSettings)); // without it a lock is waited for without end, nothing worse
+    static_cast<void>(setting.exec(sessionSettings())); // without it a lock is waited for without end, nothing worse
     return db;
 }
 
@@ -249,6 +255,14 @@ QString serverWords(const QSqlError& error)
     return text.trimmed();
 }
 
+// The name in "relation \"mang\" does not exist" or "column \"x\" does not exist".
+QString missingName(bool table, const QString& native)
+{
+    static const QRegularExpression quotedName(QStringLiteral("\"([^\"]+)\""));
+    const QString name = quotedName.match(native).captured(1);
+    return table ? ErrorWords::missingTable(name) : ErrorWords::missingColumn(name);
+}
+
 QString elementType(ColumnType type)
 {
     switch (type) {
@@ -338,9 +352,13 @@ QString describe(const QSqlError& error)
         meaning = QStringLiteral("数据不符合该列的要求");
     else if (state.startsWith("23"))
         meaning = QStringLiteral("数据与已有的记录冲突");
+    else if (state == "P0001")
+        meaning = ErrorWords::refusedByRule(native);
+    else if (state == "42P01" || state == "42703")
+        meaning = missingName(state == "42P01", native);
     else
-        return native;
-    return QStringLiteral("%1（%2）").arg(meaning, native);
+        meaning = ErrorWords::failed(state);
+    return meaning;
 }
 
 } // namespace PostgresDatabase

@@ -36,6 +36,8 @@ Status create(const QString& location, const std::function<Status(QSqlDatabase&)
 // The statements that make the schema, in order.
 QStringList schemaStatements();
 
+// The clerk's words for a server error, in Chinese: the server's own English text is never shown
+// (only a rule's message, in the words of whoever added the rule).
 QString describe(const QSqlError& error);
 
 // Many rows in one INSERT: each column's values as one array parameter, unnested on the server,

@@ -1,6 +1,8 @@
 #include "SqliteDatabase.h"
 
 #include "ConnectionNames.h"
+#include "ErrorWords.h"
+#include "LockWait.h"
 #include "Schema.h"
 #include "SystemError.h"
 #include "Transaction.h"
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,7 +30,10 @@ namespace {
 
 // Rollback journal (SQLite's default), not WAL: between two statements the file alone is the
 // whole database, so a byte copy of it is a complete backup.
-const char* const kConnectOptions = "QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000";
+QString connectOptions()
+{
+    return QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(LockWait::limit().count());
+}
 
 QString sqlType(ColumnType type)
 {
@@ -259,7 +265,7 @@ QSqlDatabase addConnection(const QString& path, bool create)
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     url.setQuery(create ? "mode=rwc" : "mode=rw");
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-    db.setConnectOptions(kConnectOptions);
+    db.setConnectOptions(connectOptions());
     return db;
 }
 
@@ -274,42 +280,51 @@ QString describe(const QSqlError& error)
     int code = error.nativeErrorCode().toInt(&numeric);
     if (!numeric || code == 0)
         code = codeOfMessage(native);
-    QString meaning;
     switch (code) {
     case SQLITE_READONLY_DIRECTORY:
-        meaning = QStringLiteral("数据库所在的文件夹是只读的，不能写入。请让管理员给您的账户写这个文件夹的权限");
-        break;
+        return QStringLiteral("数据库所在的文件夹是只读的，不能写入。请让管理员给您的账户写这个文件夹的权限");
     case SQLITE_READONLY_DBMOVED:
-        meaning = QStringLiteral("数据库文件在程序打开它之后被移走或删除了，不能再写入。请关闭程序，把 "
-                                 "mang.mdb 放回原处后重新启动");
-        break;
+        return QStringLiteral("数据库文件在程序打开它之后被移走或删除了，不能再写入。请关闭程序，把 "
+                              "mang.mdb 放回原处后重新启动");
+    case SQLITE_CONSTRAINT_TRIGGER:
+        return ErrorWords::refusedByRule(native);
     default:
-        switch (code & 0xFF) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            meaning = QStringLiteral("数据库正被另一个程序使用，请稍后再试");
-            break;
-        case SQLITE_READONLY:
-            meaning = QStringLiteral("数据库文件是只读的，不能写入。请让管理员给您的账户写这个文件的权限");
-            break;
-        case SQLITE_IOERR:
-            meaning = QStringLiteral("读写数据库文件时出错，请检查磁盘");
-            break;
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-            meaning = QStringLiteral("数据库文件已损坏，请从备份恢复");
-            break;
-        case SQLITE_FULL:
-            meaning = QStringLiteral("磁盘已满，请删除不需要的文件，腾出空间后再试");
-            break;
-        case SQLITE_CANTOPEN:
-            meaning = QStringLiteral("无法打开数据库文件，请检查文件和它所在文件夹的读写权限");
-            break;
-        default:
-            return native;
-        }
+        break;
     }
-    return QStringLiteral("%1（%2）").arg(meaning, native);
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库正被另一个程序使用，请稍后再试");
+    case SQLITE_READONLY:
+        return QStringLiteral("数据库文件是只读的，不能写入。请让管理员给您的账户写这个文件的权限");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写数据库文件时出错，请检查磁盘");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据库文件已损坏，请从备份恢复");
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘已满，请删除不需要的文件，腾出空间后再试");
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return QStringLiteral("无法打开数据库文件，请检查文件和它所在文件夹的读写权限");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足，请关闭一些程序后再试");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("内容太长，数据库存不下");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("数据与已有的记录冲突");
+    case SQLITE_MISMATCH:
+        return QStringLiteral("数据不符合该列的要求");
+    case SQLITE_SCHEMA:
+        return QStringLiteral("数据库的结构刚被改动，请再试一次");
+    default:
+        break;
+    }
+    static const QRegularExpression missing(QStringLiteral("^no such (table|column): (?:main\\.)?(.+)$"));
+    if (const QRegularExpressionMatch found = missing.match(native); found.hasMatch())
+        return found.captured(1) == QLatin1String("table") ? ErrorWords::missingTable(found.captured(2))
+                                                           : ErrorWords::missingColumn(found.captured(2));
+    return ErrorWords::failed(code != 0 ? QString::number(code) : QString());
 }
 
 // Brackets, not double quotes: SQLite reads a double-quoted name that matches no column as a

@@ -19,8 +19,8 @@ Result<QSqlDatabase> open(const QString& path);
 // atomically: the file appears complete, filled and readable by its owner only, or not at all.
 Status create(const QString& path, const std::function<Status(QSqlDatabase&)>& fill = {});
 
-// The user's words for a database error: the common conditions in Chinese, with SQLite's own
-// text after them for whoever has to look further.
+// The clerk's words for a database error, in Chinese: SQLite's own English text is never shown
+// (only a rule's message, in the words of whoever added the rule).
 QString describe(const QSqlError& error);
 
 // Copies the whole database of source into the new file at path through SQLite's online backup,

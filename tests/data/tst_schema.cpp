@@ -8,6 +8,7 @@
 #include "TestDatabase.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -233,29 +234,46 @@ void TestSchema::missingFileIsNotCreated()
 void TestSchema::databaseErrorsInWords_data()
 {
     QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("words");
+    const QString syntax = "near \"x\": syntax error";
     QTest::newRow("busy") << "5"
-                          << "另一个程序";
+                          << "database is locked"
+                          << "数据库正被另一个程序使用，请稍后再试";
     QTest::newRow("read-only") << "8"
+                               << "attempt to write a readonly database"
                                << "只读";
     QTest::newRow("disk full") << "13"
+                               << "database or disk is full"
                                << "磁盘已满";
     QTest::newRow("extended io error") << "266"
+                                       << "disk I/O error"
                                        << "读写数据库文件时出错";
-    QTest::newRow("other") << "1"
-                           << "near \"x\": syntax error";
+    QTest::newRow("missing table") << "1"
+                                   << "no such table: mang"
+                                   << "数据库中没有表“mang”";
+    QTest::newRow("missing column") << "1"
+                                    << "no such column: 姓名"
+                                    << "数据库中没有列“姓名”";
+    QTest::newRow("other") << "1" << syntax << "数据库操作失败（错误代码 1）";
+    QTest::newRow("no code") << ""
+                             << "Parameter count mismatch"
+                             << "数据库操作失败";
 }
 
+// The clerk reads Chinese only; SQLite's own text is not for them.
 void TestSchema::databaseErrorsInWords()
 {
     if (!TestDatabase::testServer().isEmpty())
         QSKIP("about the file only");
     QFETCH(QString, code);
+    QFETCH(QString, text);
     QFETCH(QString, words);
-    const QSqlError error("driver", "near \"x\": syntax error", QSqlError::StatementError, code);
+    const QSqlError error("driver", text, QSqlError::StatementError, code);
     const QString described = SqliteDatabase::describe(error);
     QVERIFY2(described.contains(words), qPrintable(described));
-    QVERIFY(described.contains("syntax error"));
+    QVERIFY2(
+        !described.contains(QRegularExpression("[A-Za-z]+ [A-Za-z]+")), qPrintable(described)); // no English sentence
 }
 
 void TestSchema::serverErrorsInWords_data()
@@ -292,9 +310,12 @@ void TestSchema::serverErrorsInWords_data()
     QTest::newRow("bad value") << "22P02"
                                << "invalid input syntax for type double precision"
                                << "不符合";
+    QTest::newRow("missing table") << "42P01"
+                                   << "relation \"mang\" does not exist"
+                                   << "数据库中没有表“mang”";
     QTest::newRow("other") << "42601"
                            << "syntax error at or near \"x\""
-                           << "syntax error";
+                           << "数据库操作失败（错误代码 42601）";
 }
 
 void TestSchema::serverErrorsInWords()
@@ -304,10 +325,12 @@ void TestSchema::serverErrorsInWords()
     QFETCH(QString, words);
     const QString described = PostgresDatabase::describe(QSqlError("driver", text, QSqlError::StatementError, state));
     QVERIFY2(described.contains(words), qPrintable(described));
-    QVERIFY(described.contains(text)); // the server's own words stay for whoever looks further
+    QVERIFY2(
+        !described.contains(QRegularExpression("[A-Za-z]+ [A-Za-z]+")), qPrintable(described)); // no English sentence
 }
 
-// The driver's text as it comes: severity, the statement quoted with a caret, details, the code.
+// The driver's text as it comes: severity, the statement quoted with a caret, details, the code;
+// a rule's message is the one line of it a clerk reads.
 void TestSchema::serverErrorIsOneLine_data()
 {
     QTest::addColumn<QString>("state");
@@ -316,21 +339,19 @@ void TestSchema::serverErrorIsOneLine_data()
     QTest::newRow("missing table") << "42P01"
                                    << "ERROR:  relation \"zgjlcj\" does not exist\nLINE 1: SELECT id FROM zgjlcj WHERE "
                                       "\"员工编号\" = $1\n                       ^\n(42P01)"
-                                   << "relation \"zgjlcj\" does not exist";
+                                   << "数据库中没有表“zgjlcj”，它可能已被别的程序改动";
     QTest::newRow("raised by a trigger") << "P0001"
                                          << "ERROR:  培训地点不可用\nCONTEXT:  PL/pgSQL function refuse() line 1 at "
                                             "RAISE\n(P0001)"
-                                         << "培训地点不可用";
+                                         << "数据库的规则不允许这项修改：培训地点不可用";
     QTest::newRow("clash with detail") << "23505"
                                        << "ERROR:  duplicate key value violates unique constraint \"user_pkey\"\n"
                                           "DETAIL:  Key (rowid)=(1) already exists.\n(23505)"
-                                       << "数据与已有的记录冲突（duplicate key value violates unique constraint "
-                                          "\"user_pkey\"）";
+                                       << "数据与已有的记录冲突";
     QTest::newRow("server gone") << ""
                                  << "FATAL:  terminating connection due to administrator command\nserver closed the "
                                     "connection unexpectedly\n\tThis probably means the server terminated abnormally\n"
-                                 << "无法连接数据库服务器，或与服务器的连接已断开（terminating connection due to "
-                                    "administrator command）";
+                                 << "无法连接数据库服务器，或与服务器的连接已断开";
 }
 
 void TestSchema::serverErrorIsOneLine()

@@ -4,6 +4,7 @@
 #include "FaultyDisk.h"
 #include "Form12.h"
 #include "FrmMain.h"
+#include "LockWait.h"
 #include "MessageRecorder.h"
 #include "PasswordRecord.h"
 #include "Program.h"
@@ -21,6 +22,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -78,6 +81,15 @@ QStringList snapshot(const QString& folder, bool withTimes = true)
     return entries;
 }
 
+// SQLite's own English words for any of its result codes, where a message holds them.
+QString engineWords(const QString& message)
+{
+    for (int code = 1; code <= SQLITE_WARNING; ++code)
+        if (const QString words = QString::fromUtf8(sqlite3_errstr(code)); message.contains(words))
+            return words;
+    return {};
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -114,6 +126,7 @@ private:
 void TestFaults::initTestCase()
 {
     FaultyDisk::honourPermissions();
+    LockWait::setLimit(std::chrono::milliseconds(250)); // the locks here are held until the test ends them
     FaultyDisk::setFull(FaultyDisk::Full::No);
     Program::setEndHandlerForTesting([this](int code) { m_ended = code; });
     m_hash = PasswordRecord::hash("pw");
@@ -267,6 +280,7 @@ void TestFaults::login()
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY2(messages.lastText().contains(loginSays), qPrintable(messages.lastText()));
         QVERIFY2(messages.lastText().contains("mang.mdb"), qPrintable(messages.lastText()));
+        QCOMPARE(engineWords(messages.lastText()), QString());
         QVERIFY(!ScreenRegistry::find<FrmMain>());
     }
     QCOMPARE(m_ended, loginEnds ? 1 : -1);
@@ -305,6 +319,7 @@ void TestFaults::store()
     }
     QVERIFY(!status.ok());
     QVERIFY2(status.description().contains(storeSays), qPrintable(status.description()));
+    QCOMPARE(engineWords(status.description()), QString());
     ::chmod(QFile::encodeName(db.folder()).constData(), 0700);
     ::chmod(QFile::encodeName(db.path()).constData(), 0600);
     if (fault == Fault::ReadOnlyFile || fault == Fault::FullDisk || fault == Fault::ReadOnlyFolder)
@@ -383,6 +398,7 @@ void TestFaults::commitFailuresAreDescribed()
     reading = QSqlQuery();
     QVERIFY(!status.ok());
     QVERIFY2(status.description().contains(says), qPrintable(status.description()));
+    QCOMPARE(engineWords(status.description()), QString());
     QVERIFY(view.isCurrentDirty());
     // The next reader rolls back what a full disk left in the journal; the file is as it was.
     QCOMPARE(db.scalar("SELECT count(*) FROM mang WHERE [姓名] = '改过的'").toInt(), 0);
