@@ -16,7 +16,8 @@ QString refusedByRule(const QString& message) { return QStringLiteral("数据库
 
 QString failed(const QString& code)
 {
-    return code.isEmpty() ? QStringLiteral("数据库操作失败") : QStringLiteral("数据库操作失败（错误代码 %1）").arg(code);
+    return code.isEmpty() ? QStringLiteral("数据库操作失败")
+                          : QStringLiteral("数据库操作失败（错误代码 %1）").arg(code);
 }
 
 } // namespace ErrorWords
