@@ -5,6 +5,7 @@
 # The formatting is checked in between. FUZZ_SECONDS (default 20) is how long each fuzz target runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup-tests.sh
 bash scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 jobs=$(nproc 2>/dev/null || echo 2)
