@@ -27,6 +27,9 @@ QString sessionSettings()
         .arg(LockWait::limit().count());
 }
 
+// What PRAGMA user_version is in a file: one row, the schema's version.
+const QString kVersionTable = QStringLiteral("schema_version");
+
 using PostgresDatabase::quoted;
 
 QString sqlType(const ColumnDef& c)
@@ -111,6 +114,18 @@ Result<QStringList> presentTables(QSqlDatabase& db)
     return present;
 }
 
+// The schema version the database says it has; one made before the version was kept has no
+// table for it and is of the first version.
+Result<int> versionOf(QSqlDatabase& db, const QStringList& presentTables)
+{
+    if (!presentTables.contains(kVersionTable))
+        return 1;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT max(version) FROM %1").arg(kVersionTable)) || !query.next())
+        return Status::failure(PostgresDatabase::describe(query.lastError()));
+    return query.value(0).toInt();
+}
+
 } // namespace
 
 namespace PostgresDatabase {
@@ -181,6 +196,8 @@ QStringList schemaStatements()
         QStringLiteral("INSERT INTO zgjl (%1) VALUES (%2)").arg(quotedColumns.join(", "), newValues.join(", ")), "NEW");
     trigger("UPDATE", QStringLiteral("UPDATE zgjl SET %1 WHERE id = OLD.id").arg(assignments.join(", ")), "NEW");
     trigger("DELETE", "DELETE FROM zgjl WHERE id = OLD.id", "OLD");
+    statements << QStringLiteral("CREATE TABLE %1 (version integer NOT NULL)").arg(kVersionTable);
+    statements << QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(kVersionTable).arg(Schema::kSchemaVersion);
     return statements;
 }
 
@@ -206,6 +223,13 @@ Result<QSqlDatabase> open(const QString& location)
         return Status::failure(QStringLiteral("服务器数据库“%1”中缺少本程序的表：%2。"
                                               "请用 personnel-admin create --db 建立数据库。")
                                    .arg(shown(location), missing.join("、")));
+    }
+    if (const Result<int> version = versionOf(db, *present); !version || *version > Schema::kSchemaVersion) {
+        ConnectionNames::remove(db);
+        if (!version)
+            return Status::failure(
+                QStringLiteral("无法读取服务器数据库“%1”：%2").arg(shown(location), version.status().description()));
+        return Status::failure(Schema::newerVersionMessage(shown(location), *version));
     }
     return db;
 }

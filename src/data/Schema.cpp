@@ -141,6 +141,15 @@ const QStringList& wageGridColumns()
     return names;
 }
 
+QString newerVersionMessage(const QString& shownLocation, int version)
+{
+    return QStringLiteral("数据库“%1”的版本是 %2，比本程序所用的数据库版本 %3 新：它是较新版本的程序建立的，"
+                          "本程序不能打开它。请改用新版本的程序；这个数据库没有任何改动。")
+        .arg(shownLocation)
+        .arg(version)
+        .arg(kSchemaVersion);
+}
+
 QStringList requiredTables() { return { "mang", "zgjl", "gz", "dep", "func", "user", "query" }; }
 
 QList<QStringList> employeeQueryIndexes()

@@ -47,6 +47,14 @@ const QStringList& employeeColumns();
 // The twelve wage columns the wage records grid reads, from 编号 to 计发时间, in table order.
 const QStringList& wageGridColumns();
 
+// The version of the schema this program makes and reads: PRAGMA user_version in a file, the row
+// of table schema_version on a server. A database of a newer version is refused at every open,
+// unchanged; when an older version exists, its upgrade (one transaction, after a backup) goes here.
+inline constexpr int kSchemaVersion = 1;
+
+// The words for a database of a newer version than this program reads; nothing is changed.
+QString newerVersionMessage(const QString& shownLocation, int version);
+
 // Tables that a database file of ours must hold.
 QStringList requiredTables();
 

@@ -135,7 +135,7 @@ QStringList schemaStatements()
                       .arg(assignments.join(", "));
     statements << "CREATE TRIGGER zgjlcj_delete INSTEAD OF DELETE ON zgjlcj BEGIN "
                   "DELETE FROM zgjl WHERE id = OLD.id; END";
-    statements << "PRAGMA user_version = 1";
+    statements << QStringLiteral("PRAGMA user_version = %1").arg(Schema::kSchemaVersion);
     return statements;
 }
 
@@ -214,19 +214,26 @@ Status checkFile(const QString& path)
 
 Status checkTables(const QString& path, QSqlDatabase& db)
 {
-    // One statement for every table and its columns: one read lock, however busy the file is.
+    // One statement for the version, every table and its columns: one read lock, however busy the file is.
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec("SELECT lower(m.name), lower(c.name) FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
-                    "WHERE m.type = 'table'"))
+    if (!query.exec("SELECT v.user_version, lower(m.name), lower(c.name) FROM pragma_user_version AS v "
+                    "LEFT JOIN (sqlite_master AS m JOIN pragma_table_info(m.name) AS c) ON m.type = 'table'"))
         return Status::failure(
             QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, SqliteDatabase::describe(query.lastError())));
+    int version = 0;
     QHash<QString, QStringList> present; // table → its columns
-    while (query.next())
-        present[query.value(0).toString()] << query.value(1).toString();
+    while (query.next()) {
+        version = query.value(0).toInt();
+        if (!query.isNull(1))
+            present[query.value(1).toString()] << query.value(2).toString();
+    }
     if (query.lastError().isValid())
         return Status::failure(
             QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, SqliteDatabase::describe(query.lastError())));
+    // Before the tables: a newer version may have changed them.
+    if (version > Schema::kSchemaVersion)
+        return Status::failure(Schema::newerVersionMessage(path, version));
     QStringList missing;
     for (const QString& table : Schema::requiredTables())
         if (!present.contains(table))

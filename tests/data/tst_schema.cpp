@@ -37,6 +37,8 @@ private Q_SLOTS:
     void serverErrorIsOneLine();
     void unreachableServerIsNamed();
     void serverWithoutOurTablesIsRefused();
+    void newerVersionIsRefusedUnchanged();
+    void serverWithoutVersionIsTheFirst();
     void textEqualityPerEngine_data();
     void textEqualityPerEngine();
     void passwordRecords_data();
@@ -393,6 +395,50 @@ void TestSchema::serverWithoutOurTablesIsRefused()
     // Creating again is refused while any of our tables is there, and leaves them as they were.
     QVERIFY(!Schema::createDatabase(db.path()).ok());
     QCOMPARE(db.scalar("SELECT count(*) FROM pg_tables WHERE tablename = 'gz'").toInt(), 0);
+}
+
+void TestSchema::newerVersionIsRefusedUnchanged()
+{
+    TestDatabase db;
+    db.addEmployee("R001", "赵一");
+    const QString version = db.onServer() ? "SELECT version FROM schema_version" : "PRAGMA user_version";
+    QCOMPARE(db.scalar(version).toInt(), Schema::kSchemaVersion);
+    QVERIFY(db.exec(db.onServer() ? "UPDATE schema_version SET version = 99" : "PRAGMA user_version = 99"));
+    QByteArray bytes;
+    if (!db.onServer()) {
+        QFile file(db.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    Connection connection;
+    const Status opened = connection.openFile(db.path());
+    QVERIFY(!opened.ok());
+    const QString expected = QStringLiteral("数据库“%1”的版本是 99，比本程序所用的数据库版本 %2 新")
+                                 .arg(PostgresDatabase::shown(db.path()))
+                                 .arg(Schema::kSchemaVersion);
+    QVERIFY2(opened.description().contains(expected), qPrintable(opened.description()));
+    QVERIFY(opened.description().contains("没有任何改动"));
+    QCOMPARE(db.scalar(version).toInt(), 99);
+    QCOMPARE(db.scalar("SELECT count(*) FROM mang").toInt(), 1);
+    if (!db.onServer()) {
+        QFile file(db.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+}
+
+// A server database made before the version was kept is of the first version, and stays as it is.
+void TestSchema::serverWithoutVersionIsTheFirst()
+{
+    TestDatabase db;
+    if (!db.onServer())
+        QSKIP("about the server only");
+    QVERIFY(db.exec("DROP TABLE schema_version"));
+    Connection connection;
+    const Status opened = connection.openFile(db.path());
+    QVERIFY2(opened.ok(), qPrintable(opened.description()));
+    connection.close();
+    QCOMPARE(db.scalar("SELECT count(*) FROM pg_tables WHERE tablename = 'schema_version'").toInt(), 0);
 }
 
 // Where the two engines differ: the server's collation also equates full-width and half-width

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void firstOfTwoAccountsDecides();
     void unusableDatabaseEndsProgram_data();
     void unusableDatabaseEndsProgram();
+    void newerVersionEndsProgram();
     void doubleClickOnBackgroundSaysHello();
     void layoutAndAccessibleNames();
     void passwordShowsAsStars();
@@ -232,6 +233,16 @@ void TestLogin::unusableDatabaseEndsProgram()
     QVERIFY2(message.contains(expected), qPrintable(message));
     QVERIFY(message.contains("mang.mdb"));
     QCOMPARE(QFile::exists(db.path()), !content.isEmpty());
+}
+
+void TestLogin::newerVersionEndsProgram()
+{
+    TestDatabase db;
+    QVERIFY(db.exec(db.onServer() ? "UPDATE schema_version SET version = 99" : "PRAGMA user_version = 99"));
+    const QStringList shown = messagesOnEntering();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(m_ended, 1);
+    QVERIFY2(shown.first().contains("的版本是 99，比本程序所用的数据库版本 1 新"), qPrintable(shown.first()));
 }
 
 QStringList TestLogin::messagesOnEntering()

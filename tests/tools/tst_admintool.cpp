@@ -121,6 +121,8 @@ private Q_SLOTS:
     void refusesPasswordThatIsNotUtf8_data();
     void refusesPasswordThatIsNotUtf8();
     void interruptedCreateLeavesNothingHalfMade();
+    void newerVersionIsRefused_data();
+    void newerVersionIsRefused();
 };
 
 namespace {
@@ -552,6 +554,49 @@ void TestAdminTool::interruptedCreateLeavesNothingHalfMade()
         }
     }
     qInfo("%d runs stopped before the file appeared, %d after", none, whole);
+}
+
+void TestAdminTool::newerVersionIsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // DB stands for the database, OURS for one of this version
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("add-user") << QStringList { "add-user", "--db", "DB", "clerk" } << QByteArray("Ku7#c\n");
+    QTest::newRow("passwd") << QStringList { "passwd", "--db", "DB", "admin" } << QByteArray("Ku7#c\n");
+    QTest::newRow("export") << QStringList { "export", "--db", "DB", "employees", "OUT.xlsx" } << QByteArray();
+    QTest::newRow("backup") << QStringList { "backup", "--db", "DB", "OUT.mdb" } << QByteArray();
+    QTest::newRow("restore into it") << QStringList { "restore", "--db", "DB", "OURS" } << QByteArray();
+    QTest::newRow("restore from it") << QStringList { "restore", "--db", "OURS", "DB" } << QByteArray();
+    QTest::newRow("copy from it") << QStringList { "copy", "--from", "DB", "--to", "OUT.mdb" } << QByteArray();
+}
+
+// A database of a newer version is read by none of the commands and changed by none.
+void TestAdminTool::newerVersionIsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    if (db.onServer() && QString(QTest::currentDataTag()) == "restore from it")
+        QSKIP("a backup is a file");
+    db.addEmployee("R001", "赵一");
+    const QString ours = QDir(db.folder()).filePath("ours.mdb");
+    QVERIFY(Schema::createDatabase(ours).ok());
+    QVERIFY(db.exec(db.onServer() ? "UPDATE schema_version SET version = 99" : "PRAGMA user_version = 99"));
+    const QByteArray before = contentOf(db);
+    const QByteArray oursBefore = fileBytes(ours);
+    const QString out = QDir(db.folder()).filePath(arguments.contains("export") ? "out.xlsx" : "out.mdb");
+    for (QString& argument : arguments)
+        argument = argument == "DB"      ? db.path()
+            : argument == "OURS"         ? ours
+            : argument.startsWith("OUT") ? out
+                                         : argument;
+
+    QByteArray output;
+    QCOMPARE(runTool(arguments, input, &output), 2);
+    QVERIFY2(output.contains("的版本是 99，比本程序所用的数据库版本 1 新"), output.constData());
+    QCOMPARE(contentOf(db), before);
+    QCOMPARE(fileBytes(ours), oursBefore);
+    QVERIFY(!QFile::exists(out));
 }
 
 QTEST_GUILESS_MAIN(TestAdminTool)
