@@ -2,10 +2,12 @@
 # A throw-away PostgreSQL 15 for the tests: "start STATE" makes a cluster in a new temporary folder
 # (as user postgres when run as root), listening on a Unix socket there only, and writes its
 # address to STATE/address; "stop STATE" stops it and removes the folder ("halt" and "resume" stop
-# and start it again, data kept). Never waits without end.
+# and start it again, data kept). Settings after STATE (NAME=VALUE, e.g. max_connections=100 or
+# port=5466) override the defaults, also when resumed. Never waits without end.
 set -euo pipefail
 action=${1:?start or stop}
 state=${2:?state folder}
+shift 2
 bin=/usr/lib/postgresql/15/bin
 limit=60
 
@@ -15,6 +17,16 @@ as_owner() {
   else
     timeout "$limit" "$@"
   fi
+}
+
+# The defaults, then the settings given at start (kept in STATE/settings), each as -c NAME=VALUE.
+server_options() {
+  local options="-k $(cat "$state/folder") -c listen_addresses='' -c max_connections=200 -c fsync=off"
+  local setting
+  while IFS= read -r setting; do
+    [ -n "$setting" ] && options+=" -c $setting"
+  done <"$state/settings"
+  printf '%s' "$options"
 }
 
 stop() {
@@ -29,7 +41,7 @@ stop() {
     }
   fi
   rm -rf "$folder"
-  rm -f "$state/folder" "$state/address"
+  rm -f "$state/folder" "$state/address" "$state/settings"
 }
 
 case "$action" in
@@ -42,8 +54,7 @@ halt) # the server stops, its data stays (a test of a server gone in the middle 
   ;;
 resume)
   folder=$(cat "$state/folder")
-  as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 30 \
-    -o "-k $folder -c listen_addresses='' -c max_connections=200 -c fsync=off" start >/dev/null
+  as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 30 -o "$(server_options)" start >/dev/null
   ;;
 start)
   mkdir -p "$state"
@@ -51,6 +62,15 @@ start)
   [ -x "$bin/initdb" ] || { echo "PostgreSQL 15 is missing: run scripts/setup.sh" >&2; exit 1; }
   folder=$(mktemp -d /tmp/personnel-pg.XXXXXX)
   echo "$folder" >"$state/folder"
+  port=
+  : >"$state/settings"
+  for setting in "$@"; do
+    case "$setting" in
+    *=*) echo "$setting" >>"$state/settings" ;;
+    *) echo "a setting is NAME=VALUE: $setting" >&2; stop; exit 2 ;;
+    esac
+    [ "${setting%%=*}" = port ] && port=${setting#*=}
+  done
   if [ "$(id -u)" -eq 0 ]; then
     chown postgres: "$folder"
   fi
@@ -60,16 +80,15 @@ start)
     stop
     exit 1
   }
-  as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 30 \
-    -o "-k $folder -c listen_addresses='' -c max_connections=200 -c fsync=off" start >/dev/null || {
+  as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 30 -o "$(server_options)" start >/dev/null || {
     cat "$folder/server.log" >&2 || true
     stop
     exit 1
   }
-  echo "postgresql://postgres@/postgres?host=$folder" >"$state/address"
+  echo "postgresql://postgres@/postgres?host=$folder${port:+&port=$port}" >"$state/address"
   ;;
 *)
-  echo "usage: $0 start|stop|halt|resume STATE" >&2
+  echo "usage: $0 start|stop|halt|resume STATE [NAME=VALUE...]" >&2
   exit 2
   ;;
 esac

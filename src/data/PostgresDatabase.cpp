@@ -3,13 +3,12 @@
 #include "ConnectionNames.h"
 #include "ErrorWords.h"
 #include "LockWait.h"
+#include "PostgresAddress.h"
 #include "Schema.h"
 #include "Transaction.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace {
 
@@ -80,26 +79,15 @@ QString selectList(const SourceDef& view, const QStringList& ownColumns)
     return items.join(", ");
 }
 
-QSqlDatabase addConnection(const QString& location)
+// Every parameter of the address reaches the connection; the database is "personnel" unless named.
+QSqlDatabase addConnection(const PostgresAddress::Parts& address)
 {
-    const QUrl url(location);
     QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", ConnectionNames::next(QStringLiteral("personnel-server")));
-    const QUrlQuery query(url);
-    // A socket folder may be given as ?host=/path (libpq's form) or as an encoded host.
-    const QString host = query.hasQueryItem("host") ? query.queryItemValue("host", QUrl::FullyDecoded) : url.host();
-    if (!host.isEmpty())
-        db.setHostName(host);
-    if (url.port() > 0)
-        db.setPort(url.port());
-    if (!url.userName().isEmpty())
-        db.setUserName(url.userName(QUrl::FullyDecoded));
-    if (!url.password().isEmpty())
-        db.setPassword(url.password(QUrl::FullyDecoded));
-    QString name = url.path(QUrl::FullyDecoded);
-    if (name.startsWith('/'))
-        name = name.mid(1);
-    db.setDatabaseName(name.isEmpty() ? QStringLiteral("personnel") : name);
-    db.setConnectOptions("connect_timeout=10");
+    db.setHostName(address.host);
+    db.setUserName(address.user);
+    db.setPassword(address.password);
+    db.setDatabaseName(address.database.isEmpty() ? QStringLiteral("personnel") : address.database);
+    db.setConnectOptions(address.options);
     return db;
 }
 
@@ -132,9 +120,16 @@ namespace PostgresDatabase {
 
 Result<QSqlDatabase> connect(const QString& location)
 {
-    QSqlDatabase db = addConnection(location);
+    const Result<PostgresAddress::Parts> address = PostgresAddress::read(location);
+    if (!address)
+        return address.status();
+    QSqlDatabase db = addConnection(*address);
     if (!db.open()) {
-        const QString error = PostgresDatabase::describe(db.lastError());
+        if (QString refused = PostgresAddress::refusal(db.lastError().databaseText(), location); !refused.isEmpty()) {
+            ConnectionNames::remove(db);
+            return Status::failure(refused);
+        }
+        const QString error = PostgresAddress::withoutPassword(PostgresDatabase::describe(db.lastError()), location);
         ConnectionNames::remove(db);
         return Status::failure(
             QStringLiteral("无法连接数据库服务器“%1”：%2").arg(PostgresDatabase::shown(location), error));
@@ -150,10 +145,7 @@ bool isLocation(const QString& location)
         || location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-QString shown(const QString& location)
-{
-    return isLocation(location) ? QUrl(location).toString(QUrl::RemovePassword) : location;
-}
+QString shown(const QString& location) { return isLocation(location) ? PostgresAddress::shown(location) : location; }
 
 QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
 

@@ -5,14 +5,12 @@
 #include "BoundView.h"
 #include "Connection.h"
 #include "DatabaseLocation.h"
+#include "OwnServer.h"
 #include "Schema.h"
 #include "TestDatabase.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -93,35 +91,6 @@ private Q_SLOTS:
     void twentyClerksLoseNothing();
     void serverStoppedInTheMiddleOfAStore();
 };
-
-namespace {
-
-// A server of this test's own, so that stopping it disturbs no other test; stopped and removed
-// when the test ends, also on failure.
-class OwnServer {
-public:
-    OwnServer() { m_started = script("start"); }
-    ~OwnServer() { static_cast<void>(script("stop")); } // nothing more to do when it fails
-    bool started() const { return m_started; }
-    bool script(const QString& action)
-    {
-        QProcess process;
-        process.start("bash", { QStringLiteral(SOURCE_DIR "/scripts/test-server.sh"), action, m_state.path() });
-        return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
-    }
-    QString address() const
-    {
-        QFile file(QDir(m_state.path()).filePath("address"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
-    }
-
-private:
-    QTemporaryDir m_state;
-    bool m_started = false;
-};
-
-} // namespace
 
 void TestClerkLoad::twentyClerksLoseNothing()
 {
