@@ -151,8 +151,8 @@ Result<Parts> read(const QString& location)
     }
     PQconninfoFree(options);
     if (!refused.isEmpty())
-        return Status::failure(
-            QStringLiteral("服务器地址“%1”中参数 %2 的值含有分号（;），本程序不能把它交给服务器。").arg(shown(location), refused));
+        return Status::failure(QStringLiteral("服务器地址“%1”中参数 %2 的值含有分号（;），本程序不能把它交给服务器。")
+                                   .arg(shown(location), refused));
     parts.options = pairs.join(' ');
     return parts;
 }
@@ -179,8 +179,10 @@ QString refusal(const QString& libpqText, const QString& location)
                                "请让服务器的管理员打开 SSL，或改用不要求加密的地址。")
                     .arg(shown(location));
     else if (text.contains(QLatin1String("certificate")) || text.contains(QLatin1String("private key")))
-        words = text.contains(QLatin1String("verify failed")) || text.contains(QLatin1String("does not match host name"))
-            ? QStringLiteral("数据库服务器“%1”的证书没有通过核实（sslmode、sslrootcert），没有连接。").arg(shown(location))
+        words
+            = text.contains(QLatin1String("verify failed")) || text.contains(QLatin1String("does not match host name"))
+            ? QStringLiteral("数据库服务器“%1”的证书没有通过核实（sslmode、sslrootcert），没有连接。")
+                  .arg(shown(location))
             : QStringLiteral("无法使用服务器地址“%1”中给出的证书或密钥文件（sslrootcert、sslcert、sslkey）："
                              "文件不存在、不能读取或权限不对。")
                   .arg(shown(location));

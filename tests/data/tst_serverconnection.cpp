@@ -82,7 +82,8 @@ void TestServerConnection::shownWithoutPassword_data()
                                << "postgresql://clerk@server/personnel?sslmode=require";
     QTest::newRow("malformed") << "postgresql://clerk:" + kPassword + "@[::1/personnel?password=" + kPassword + "&x"
                                << "postgresql://clerk@[::1/personnel?x";
-    QTest::newRow("none") << "postgres://server:5466/personnel?port=5466" << "postgres://server:5466/personnel?port=5466";
+    QTest::newRow("none") << "postgres://server:5466/personnel?port=5466"
+                          << "postgres://server:5466/personnel?port=5466";
 }
 
 void TestServerConnection::shownWithoutPassword()
@@ -103,19 +104,29 @@ void TestServerConnection::addressParameters_data()
     QTest::newRow("application_name") << "application_name=front-desk%202" << false << name << "front-desk 2";
     QTest::newRow("options") << "options=-c%20statement_timeout%3D4321" << false << "SHOW statement_timeout"
                              << "4321ms";
-    QTest::newRow("connect_timeout") << "connect_timeout=7" << false << "SELECT 1" << "1";
+    QTest::newRow("connect_timeout") << "connect_timeout=7" << false << "SELECT 1"
+                                     << "1";
     QTest::newRow("sslmode=disable") << "sslmode=disable" << false
                                      << "SELECT count(*) FROM pg_stat_ssl WHERE pid = pg_backend_pid() AND ssl"
                                      << "0";
-    QTest::newRow("another port") << "port=5466" << false << "" << "无法连接数据库服务器";
-    QTest::newRow("sslmode=bogus") << "sslmode=bogus" << false << "" << "参数 sslmode 的值“bogus”无效";
-    QTest::newRow("unknown parameter") << "sslmode=bogus&foo=1" << false << "" << "不认识的参数“foo”";
-    QTest::newRow("not a number") << "connect_timeout=abc" << false << "" << "参数 connect_timeout 的值“abc”无效";
-    QTest::newRow("not name=value") << "sslmode" << false << "" << "写法有误";
-    QTest::newRow("semicolon") << "application_name=a%3Bb" << false << "" << "分号";
-    QTest::newRow("password, unknown parameter") << "foo=1" << true << "" << "不认识的参数";
-    QTest::newRow("password, bad value") << "sslmode=bogus" << true << "" << "无效";
-    QTest::newRow("password as parameter") << "password=" + kPassword + "&connect_timeout=x" << false << "" << "无效";
+    QTest::newRow("another port") << "port=5466" << false << ""
+                                  << "无法连接数据库服务器";
+    QTest::newRow("sslmode=bogus") << "sslmode=bogus" << false << ""
+                                   << "参数 sslmode 的值“bogus”无效";
+    QTest::newRow("unknown parameter") << "sslmode=bogus&foo=1" << false << ""
+                                       << "不认识的参数“foo”";
+    QTest::newRow("not a number") << "connect_timeout=abc" << false << ""
+                                  << "参数 connect_timeout 的值“abc”无效";
+    QTest::newRow("not name=value") << "sslmode" << false << ""
+                                    << "写法有误";
+    QTest::newRow("semicolon") << "application_name=a%3Bb" << false << ""
+                               << "分号";
+    QTest::newRow("password, unknown parameter") << "foo=1" << true << ""
+                                                 << "不认识的参数";
+    QTest::newRow("password, bad value") << "sslmode=bogus" << true << ""
+                                         << "无效";
+    QTest::newRow("password as parameter") << "password=" + kPassword + "&connect_timeout=x" << false << ""
+                                           << "无效";
 }
 
 void TestServerConnection::addressParameters()
@@ -174,16 +185,15 @@ void TestServerConnection::encryptionAsTheAddressAsks()
     if (::geteuid() == 0)
         QVERIFY(QProcess::execute("chown", { "postgres:", key, certificate }) == 0);
     for (const QString& setting : { QStringLiteral("ALTER SYSTEM SET ssl_cert_file = '%1'").arg(certificate),
-             QStringLiteral("ALTER SYSTEM SET ssl_key_file = '%1'").arg(key), QStringLiteral("ALTER SYSTEM SET ssl = on"),
-             QStringLiteral("SELECT pg_reload_conf()") })
+             QStringLiteral("ALTER SYSTEM SET ssl_key_file = '%1'").arg(key),
+             QStringLiteral("ALTER SYSTEM SET ssl = on"), QStringLiteral("SELECT pg_reload_conf()") })
         QVERIFY(askServer(server.address(), setting));
     // The server reads its configuration again when it gets round to it.
     for (int i = 0; i < 100 && said(askServer(server.address(), "SHOW ssl")) != "on"; ++i)
         QThread::msleep(50);
 
     QCOMPARE(said(askServer(tcp + "?sslmode=require", encrypted)), QString("true"));
-    QCOMPARE(said(askServer(tcp + "?sslmode=verify-full&sslrootcert=" + certificate, encrypted)),
-        QString("true"));
+    QCOMPARE(said(askServer(tcp + "?sslmode=verify-full&sslrootcert=" + certificate, encrypted)), QString("true"));
     const Result<QString> missing = askServer(tcp + "?sslmode=verify-full&sslrootcert=/nonexistent.crt", encrypted);
     QVERIFY(!missing);
     QVERIFY2(missing.status().description().contains("证书"), qPrintable(missing.status().description()));

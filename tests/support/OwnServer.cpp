@@ -18,7 +18,9 @@ bool succeeded(QProcess& process)
 OwnServer::OwnServer(const QStringList& settings)
 {
     QProcess process;
-    process.start("bash", QStringList { QStringLiteral(PERSONNEL_SOURCE_DIR "/scripts/test-server.sh"), "start", m_state.path() } + settings);
+    process.start("bash",
+        QStringList { QStringLiteral(PERSONNEL_SOURCE_DIR "/scripts/test-server.sh"), "start", m_state.path() }
+            + settings);
     m_started = succeeded(process);
     if (!m_started)
         qWarning("%s", process.readAllStandardError().constData());
