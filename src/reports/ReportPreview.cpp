@@ -3,6 +3,7 @@
 #include "DataEnvironment1.h"
 #include "Messages.h"
 #include "ReportExport.h"
+#include "ScreenHold.h"
 #include "ScreenRegistry.h"
 #include "Twips.h"
 
@@ -383,6 +384,7 @@ void ReportPreview::onCmdPrintClicked()
     printer.setFromTo(1, pageCount());
     printer.setPrintRange(QPrinter::AllPages);
     bool accepted = false;
+    const ScreenHold held; // the print dialog blocks every window
     if (printDialog()) {
         accepted = printDialog()(printer);
     } else {
@@ -408,6 +410,7 @@ Status ReportPreview::exportTo(const QString& path)
     // The progress window lets other windows work meanwhile; they may show this preview new rows.
     const std::shared_ptr<const ReportRenderer> renderer = rendererForToday();
     const int total = spreadsheet ? (renderer->rows() ? renderer->rows()->count() : 0) : renderer->pageCount();
+    const ScreenHold held(this); // the progress window blocks this preview alone
     QProgressDialog progress(
         QStringLiteral("正在导出“%1”……").arg(QFileInfo(path).fileName()), QString(), 0, total, this);
     progress.setWindowTitle(Messages::kApplicationTitle);
@@ -426,8 +429,12 @@ Status ReportPreview::exportTo(const QString& path)
 void ReportPreview::exportWithChooser(const QString& filter, const QString& suffix)
 {
     const QString suggested = m_renderer->definition().name + QLatin1Char('.') + suffix;
-    QString path = fileChooser() ? fileChooser()(filter)
-                                 : QFileDialog::getSaveFileName(this, QStringLiteral("导出到文件"), suggested, filter);
+    QString path;
+    {
+        const ScreenHold held; // the file dialog blocks every window
+        path = fileChooser() ? fileChooser()(filter)
+                             : QFileDialog::getSaveFileName(this, QStringLiteral("导出到文件"), suggested, filter);
+    }
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -1,8 +1,11 @@
 #include "Messages.h"
 
+#include "ScreenHold.h"
+
 #include <QAbstractButton>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
@@ -17,8 +20,12 @@ bool showBox(QWidget* parent, const QString& text, const QString& title, bool qu
     const QString caption = title.isEmpty() ? Messages::kApplicationTitle : title;
     if (responder())
         return responder()({ text, caption, question });
-    const auto box = Messages::makeBox(parent, text, caption, question);
-    return box->exec() == QMessageBox::Yes;
+    // The box blocks every window, so any screen's handler may be waiting on it.
+    const ScreenHold held;
+    const QPointer<QMessageBox> box = Messages::makeBox(parent, text, caption, question).release();
+    const bool yes = box->exec() == QMessageBox::Yes;
+    delete box.data(); // unless it went with its parent
+    return yes;
 }
 
 } // namespace
