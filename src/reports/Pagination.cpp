@@ -24,12 +24,19 @@ Pagination::Pagination(const ReportDefinition& report, int rowCount, QSize paper
     else
         m_rowPages = 1 + (m_rows - m_firstPageRows + m_otherPageRows - 1) / m_otherPageRows;
 
-    // The report footer follows the last row, on a page of its own when it no longer fits.
+    // The report footer follows the last row, on a page of its own when it no longer fits; one
+    // with nothing in it takes no room and never starts a page.
     const int last = m_rowPages - 1;
     const int used = (last == 0 ? b[ReportHeader].height : 0) + b[PageHeader].height + rowsOn(last) * detail;
-    const int footer = b[ReportFooter].height;
+    const int footer = reportFooterHeight();
     const bool footerFits = footer == 0 || used + footer <= body - b[PageFooter].height;
     m_pageCount = m_rowPages + (footerFits ? 0 : 1);
+}
+
+int Pagination::reportFooterHeight() const
+{
+    const Band& footer = m_report.bands[ReportFooter];
+    return footer.controls.isEmpty() ? 0 : footer.height;
 }
 
 int Pagination::firstRowOf(int page) const
@@ -66,7 +73,7 @@ QList<PlacedBand> Pagination::bandsOn(int page) const
     const int first = firstRowOf(page);
     for (int i = 0, n = rowsOn(page); i < n; ++i)
         put(Detail, first + i);
-    if (page == m_pageCount - 1)
+    if (page == m_pageCount - 1 && reportFooterHeight() > 0)
         put(ReportFooter);
     if (b[PageFooter].height > 0)
         placed.append({ PageFooter, m_paper.height() - m_report.marginBottom - b[PageFooter].height });

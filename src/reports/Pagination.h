@@ -30,6 +30,8 @@ public:
     int rowsOn(int page) const;
 
 private:
+    int reportFooterHeight() const;
+
     const ReportDefinition& m_report;
     QSize m_paper;
     int m_rows;

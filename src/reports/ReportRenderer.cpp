@@ -32,6 +32,12 @@ QString printable(const QString& text, bool multiline)
 
 } // namespace
 
+QString printDate(QDate date)
+{
+    // The program speaks Chinese whatever the machine's locale (a cron job runs under C).
+    return QLocale(QLocale::Chinese, QLocale::China).toString(date, QLocale::ShortFormat);
+}
+
 void installReportFonts()
 {
     static std::once_flag once;
@@ -61,7 +67,7 @@ ReportRenderer::ReportRenderer(
     : m_report(report)
     , m_rows(std::move(rows))
     , m_today(today)
-    , m_todayText(QLocale().toString(today, QLocale::ShortFormat))
+    , m_todayText(printDate(today))
     , m_pagination(report, m_rows ? m_rows->count() : 0, paperTwips)
     , m_fonts { fontFor(report.font), fontFor(report.font) }
     , m_metrics { QFontMetricsF(m_fonts[0]), QFontMetricsF(m_fonts[0]) }

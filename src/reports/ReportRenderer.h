@@ -20,6 +20,9 @@ namespace Reports {
 // widgets, so it cannot rely on the windows having done it).
 void installReportFonts();
 
+// The date the code %d prints: the Chinese short form ("2026/12/25").
+QString printDate(QDate date);
+
 class ReportRenderer {
 public:
     // rows may be null: a report over no rows.

@@ -60,6 +60,8 @@ private Q_SLOTS:
     void pagination();
     void reportFooterMovesToANewPageWhenItDoesNotFit();
     void pageCodesOnAThreePageReport();
+    void printDateIsChineseUnderAnyLocale_data();
+    void printDateIsChineseUnderAnyLocale();
     void longTextStaysInItsBox();
     void oddCharactersKeepTheLayout();
     void rowSetIsASnapshotReadInPages();
@@ -127,9 +129,7 @@ void TestReportEngine::listingTextMatchesGolden()
     QVERIFY(renderer);
     const QString pdf = m_db->folder() + "/out.pdf";
     QVERIFY(exportPdf(*renderer, pdf));
-    QString text = ReportFixture::pdfText(pdf);
-    // The date is the one place where the machine's settings show.
-    text.replace(QLocale().toString(kToday, QLocale::ShortFormat), QStringLiteral("<date>"));
+    const QString text = ReportFixture::pdfText(pdf);
     const QString golden = QStringLiteral(GOLDEN_DIR "/DataReport%1.txt").arg(number);
     if (qEnvironmentVariableIsSet("UPDATE_GOLDEN")) {
         QFile out(golden);
@@ -192,6 +192,9 @@ void TestReportEngine::pagination_data()
     QTest::newRow("staged full, no rows") << 4 << 0 << 1 << 0;
     QTest::newRow("wages") << 5 << 6 << 2 << 5;
     QTest::newRow("training") << 6 << 5 << 1 << 5;
+    // The empty report footer does not open a page after a full last page.
+    QTest::newRow("training: eleven fill two pages") << 6 << 11 << 2 << 5;
+    QTest::newRow("training: twelve open page three") << 6 << 12 << 3 << 5;
 }
 
 void TestReportEngine::pagination()
@@ -220,7 +223,9 @@ void TestReportEngine::pagination()
         }
         const bool hasFooter
             = std::any_of(bands.begin(), bands.end(), [](const PlacedBand& b) { return b.band == ReportFooter; });
-        QCOMPARE(hasFooter, dataReport(number).bands[ReportFooter].height > 0 && page == p.pageCount() - 1);
+        QCOMPARE(hasFooter, !dataReport(number).bands[ReportFooter].controls.isEmpty() && page == p.pageCount() - 1);
+        if (page > 0) // no page without a row
+            QVERIFY(std::any_of(bands.begin(), bands.end(), [](const PlacedBand& b) { return b.band == Detail; }));
     }
     QCOMPARE(seen, rows);
 }
@@ -229,6 +234,7 @@ void TestReportEngine::reportFooterMovesToANewPageWhenItDoesNotFit()
 {
     ReportDefinition tall = dataReport(1);
     tall.bands[ReportFooter].height = 2000;
+    tall.bands[ReportFooter].controls << tall.bands[PageFooter].controls.first();
     const Pagination p(tall, 5);
     QCOMPARE(p.pageCount(), 2);
     QCOMPARE(p.rowsOn(1), 0);
@@ -248,7 +254,7 @@ void TestReportEngine::pageCodesOnAThreePageReport()
     const QString pdf = m_db->folder() + "/three.pdf";
     QVERIFY(exportPdf(*renderer, pdf));
     QCOMPARE(ReportFixture::pdfPages(pdf), 3);
-    const QString date = QLocale().toString(kToday, QLocale::ShortFormat);
+    const QString date = QStringLiteral("2026/12/22");
     for (int page = 1; page <= 3; ++page) {
         const QString text = ReportFixture::pdfText(pdf, page);
         QVERIFY2(text.contains(QStringLiteral("合计3页,")), qPrintable(text));
@@ -265,6 +271,31 @@ void TestReportEngine::pageCodesOnAThreePageReport()
     const QString wageText = ReportFixture::pdfText(wagePdf);
     QVERIFY(!wageText.contains(QStringLiteral("页")));
     QVERIFY(!wageText.contains(date));
+}
+
+void TestReportEngine::printDateIsChineseUnderAnyLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("C") << "C" << QDate(2026, 12, 25) << "2026/12/25";
+    QTest::newRow("C, one-digit month and day") << "C" << QDate(2026, 1, 5) << "2026/1/5";
+    QTest::newRow("en_GB") << "en_GB" << QDate(2026, 12, 25) << "2026/12/25";
+    QTest::newRow("de_DE") << "de_DE" << QDate(2026, 12, 25) << "2026/12/25";
+    QTest::newRow("zh_CN") << "zh_CN" << QDate(2026, 12, 25) << "2026/12/25";
+}
+
+void TestReportEngine::printDateIsChineseUnderAnyLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDate, date);
+    QFETCH(QString, printed);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    auto renderer = rendererFor(6, date);
+    QLocale::setDefault(before);
+    QVERIFY(renderer);
+    QCOMPARE(renderer->labelText("%d", 0), printed);
 }
 
 void TestReportEngine::longTextStaysInItsBox()

@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -402,8 +401,8 @@ void TestReportScreens::previewLeftOpenPrintsTodaysDate()
     QVERIFY(DataEnvironment1::instance().rowSetForShowing(Command::Command4, &rows));
     const QDate opened(2020, 1, 2);
     ReportPreview preview(dataReport(6), rows, opened);
-    const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
-    const QString then = QLocale().toString(opened, QLocale::ShortFormat);
+    const QString today = printDate(QDate::currentDate());
+    const QString then = printDate(opened);
 
     const QString exported = QDir(m_db->folder()).filePath("training.pdf");
     QVERIFY(preview.exportTo(exported));
