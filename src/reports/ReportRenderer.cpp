@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <algorithm>
 #include <mutex>
 
 namespace Reports {
@@ -73,8 +74,9 @@ ReportRenderer::ReportRenderer(
     , m_metrics { QFontMetricsF(m_fonts[0]), QFontMetricsF(m_fonts[0]) }
 {
     for (int b = 0; b < BandCount; ++b) {
-        for (const Control& c : report.bands[b].controls) {
-            Prepared p { &c, -1, 0 };
+        const QList<Control>& controls = report.bands[b].controls;
+        for (const Control& c : controls) {
+            Prepared p { &c, -1, 0, qreal(c.box.width), false, QFont() };
             if (c.kind == ControlKind::Field && m_rows)
                 p.column = m_rows->columnIndex(c.column);
             if (c.ownFont) {
@@ -82,9 +84,47 @@ ReportRenderer::ReportRenderer(
                 m_metrics[1] = QFontMetricsF(m_fonts[1]);
                 p.fontIndex = 1;
             }
+            if (c.kind == ControlKind::Label) {
+                p.room = roomBeforeNextBox(c, controls, m_metrics[p.fontIndex].horizontalAdvance(QLatin1Char(' ')));
+                if (!c.text.contains(QLatin1Char('%')) && m_metrics[p.fontIndex].horizontalAdvance(c.text) > p.room) {
+                    p.condensed = true;
+                    p.condensedFont = condensedToFit(c.text, p.fontIndex, p.room);
+                }
+            }
             m_prepared[b].append(p);
         }
     }
+}
+
+qreal ReportRenderer::roomBeforeNextBox(const Control& label, const QList<Control>& band, qreal blank)
+{
+    // Boxes of the layout may overlap the next one on the line; the label's text must end a
+    // blank before the text there begins.
+    qreal room = label.box.width;
+    for (const Control& other : band) {
+        if (&other == &label || other.kind == ControlKind::Line || other.box.left <= label.box.left)
+            continue;
+        const bool sameLine
+            = other.box.top < label.box.top + label.box.height && label.box.top < other.box.top + other.box.height;
+        if (sameLine)
+            room = std::min(room, other.box.left - label.box.left - blank);
+    }
+    return std::max<qreal>(0, room);
+}
+
+QFont ReportRenderer::condensedToFit(const QString& text, int fontIndex, qreal room) const
+{
+    // Below half the stretch a label is no longer read easily; what is still too wide is cut
+    // at the room's edge.
+    const qreal width = m_metrics[fontIndex].horizontalAdvance(text);
+    QFont font = m_fonts[fontIndex];
+    for (int stretch = std::clamp(int(100 * room / width), kMinimumStretch, 99); stretch >= kMinimumStretch;
+         --stretch) {
+        font.setStretch(stretch);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= room)
+            break;
+    }
+    return font;
 }
 
 QString ReportRenderer::labelText(const QString& text, int page) const
@@ -141,24 +181,25 @@ void ReportRenderer::paintBand(QPainter& painter, const PlacedBand& placed, int 
                 left + c.box.left, placed.top + c.box.top, left + c.box.left + c.box.width, placed.top + c.box.top);
             break;
         case ControlKind::Label:
-            drawText(painter, c, placed.top, labelText(c.text, page), p.fontIndex);
+            drawText(painter, p, placed.top, labelText(c.text, page));
             break;
         case ControlKind::Field:
             if (p.column >= 0 && placed.row >= 0)
-                drawText(painter, c, placed.top, m_rows->text(placed.row, p.column), p.fontIndex);
+                drawText(painter, p, placed.top, m_rows->text(placed.row, p.column));
             break;
         }
     }
 }
 
-void ReportRenderer::drawText(QPainter& painter, const Control& c, int bandTop, const QString& raw, int fontIndex) const
+void ReportRenderer::drawText(QPainter& painter, const Prepared& p, int bandTop, const QString& raw) const
 {
     if (raw.isEmpty())
         return;
+    const Control& c = *p.control;
     const QString text = printable(raw, c.multiline);
     const QRectF box(m_report.marginLeft + c.box.left, bandTop + c.box.top, c.box.width, c.box.height);
-    painter.setFont(m_fonts[fontIndex]);
     if (c.multiline) {
+        painter.setFont(m_fonts[p.fontIndex]);
         QTextOption option(Qt::AlignLeft | Qt::AlignTop);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         painter.save();
@@ -167,19 +208,27 @@ void ReportRenderer::drawText(QPainter& painter, const Control& c, int bandTop, 
         painter.restore();
         return;
     }
-    const QFontMetricsF& metrics = m_metrics[fontIndex];
-    const qreal width = metrics.horizontalAdvance(text);
+    const QFontMetricsF& metrics = m_metrics[p.fontIndex];
+    qreal width = metrics.horizontalAdvance(text);
+    if (c.kind == ControlKind::Label && width > p.room) {
+        const QFont condensed = p.condensed ? p.condensedFont : condensedToFit(text, p.fontIndex, p.room);
+        width = QFontMetricsF(condensed).horizontalAdvance(text);
+        painter.setFont(condensed);
+    } else {
+        painter.setFont(m_fonts[p.fontIndex]);
+    }
+    const qreal room = c.kind == ControlKind::Label ? p.room : box.width();
     qreal x = box.left();
     if (c.align == Align::Centre && width < box.width())
         x += (box.width() - width) / 2;
     const QPointF baseline(x, box.top() + metrics.ascent());
-    if (width <= box.width() && metrics.height() <= box.height()) {
+    if (width <= room && metrics.height() <= box.height()) {
         painter.drawText(baseline, text);
         return;
     }
-    // Too long for its box: cut at the box's edge rather than drawn over the neighbour.
+    // Too long for its room: cut at the edge rather than drawn over the neighbour.
     painter.save();
-    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setClipRect(QRectF(box.left(), box.top(), room, box.height()), Qt::IntersectClip);
     painter.drawText(baseline, text);
     painter.restore();
 }

@@ -52,9 +52,17 @@ private:
         const Control* control;
         int column; // fields: the row set's column, -1 when missing
         int fontIndex; // 0 the report's font, 1 the title font
+        qreal room; // labels: the width their text may take on its line
+        bool condensed = false; // labels without codes too wide for their room: drawn in
+        QFont condensedFont; // a narrower stretch of their font
     };
+    static constexpr int kMinimumStretch = 50;
+
+    static qreal roomBeforeNextBox(const Control& label, const QList<Control>& band, qreal blank);
+    // The report's font at the widest stretch (down to the minimum) at which text fits room.
+    QFont condensedToFit(const QString& text, int fontIndex, qreal room) const;
     void paintBand(QPainter& painter, const PlacedBand& placed, int page) const;
-    void drawText(QPainter& painter, const Control& control, int bandTop, const QString& text, int fontIndex) const;
+    void drawText(QPainter& painter, const Prepared& prepared, int bandTop, const QString& text) const;
 
     const ReportDefinition& m_report;
     std::shared_ptr<const RowSet> m_rows;

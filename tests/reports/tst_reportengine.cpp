@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Reports;
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void listingTextMatchesGolden();
     void fieldsPrintInTheirBoxes_data();
     void fieldsPrintInTheirBoxes();
+    void textsStartInTheirBoxesAndNeverOverlap_data();
+    void textsStartInTheirBoxesAndNeverOverlap();
     void pagination_data();
     void pagination();
     void reportFooterMovesToANewPageWhenItDoesNotFit();
@@ -176,6 +179,64 @@ void TestReportEngine::fieldsPrintInTheirBoxes()
     // A point is 20 twips; the glyphs' boxes start within a little of the control's box.
     QVERIFY2(std::abs(it->xMin * 20 - left) <= 40, qPrintable(QString::number(it->xMin * 20)));
     QVERIFY2(it->yMin * 20 >= top - 40 && it->yMax * 20 <= top + 300, qPrintable(QString::number(it->yMin * 20)));
+}
+
+void TestReportEngine::textsStartInTheirBoxesAndNeverOverlap_data()
+{
+    QTest::addColumn<int>("number");
+    for (int n = 1; n <= 6; ++n)
+        QTest::addRow("DataReport%d", n) << n;
+}
+
+// Labels wider than the room before the next box on their line ("加班费:", "E-mail:" in the staged
+// full listing, every label of the training listing) are drawn condensed.
+void TestReportEngine::textsStartInTheirBoxesAndNeverOverlap()
+{
+    QFETCH(int, number);
+    auto renderer = rendererFor(number);
+    QVERIFY(renderer);
+    const QString pdf = m_db->folder() + "/boxes.pdf";
+    QVERIFY(exportPdf(*renderer, pdf));
+    const QList<ReportFixture::Word> words = ReportFixture::pdfWords(pdf);
+    QVERIFY(!words.isEmpty());
+
+    // Every text of the first page begins at its control's box (a point is 20 twips).
+    int checked = 0;
+    const ReportDefinition& report = renderer->definition();
+    for (const PlacedBand& placed : renderer->pagination().bandsOn(0)) {
+        for (const Control& c : report.bands[placed.band].controls) {
+            const QString text = c.kind == ControlKind::Label     ? renderer->labelText(c.text, 0)
+                : c.kind == ControlKind::Field && placed.row >= 0 ? renderer->fieldText(c, placed.row)
+                                                                  : QString();
+            const QString first = text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).value(0);
+            if (first.isEmpty() || c.align != Align::Left)
+                continue;
+            const int left = report.marginLeft + c.box.left;
+            const int top = placed.top + c.box.top;
+            const bool found = std::any_of(words.begin(), words.end(), [&](const ReportFixture::Word& w) {
+                return w.text == first && std::abs(w.xMin * 20 - left) <= 40 && w.yMin * 20 >= top - 40
+                    && w.yMin * 20 <= top + 120;
+            });
+            QVERIFY2(found, qPrintable(QStringLiteral("“%1” at %2, %3").arg(first).arg(left).arg(top)));
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 10);
+
+    // Side by side on a line, two texts are at least nearly a blank (90 twips) apart.
+    for (const auto& a : words) {
+        for (const auto& b : words) {
+            const bool sameLine = a.yMin < b.yMax - 1 && b.yMin < a.yMax - 1;
+            if (&a == &b || !sameLine || a.xMin > b.xMin)
+                continue;
+            QVERIFY2((b.xMin - a.xMax) * 20 >= 80,
+                qPrintable(QStringLiteral("“%1” ends at %2, “%3” begins at %4")
+                               .arg(a.text)
+                               .arg(a.xMax * 20)
+                               .arg(b.text)
+                               .arg(b.xMin * 20)));
+        }
+    }
 }
 
 void TestReportEngine::pagination_data()
