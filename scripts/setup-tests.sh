@@ -14,4 +14,4 @@ if ! dpkg-query -W -f='${Status}' postgresql-15 2>/dev/null | grep -q "install o
 fi
 
 install_missing clang-14 libclang-rt-14-dev clang-format-14 postgresql-15 \
-  xvfb xauth poppler-utils sqlite3 unzip openssl
+  xvfb xauth poppler-utils sqlite3 unzip openssl python3-openpyxl libreoffice-calc-nogui

@@ -1,7 +1,8 @@
 #include "ReportExport.h"
 
+#include "SpreadsheetCell.h"
+#include "SpreadsheetErrors.h"
 #include "SystemError.h"
-#include "Values.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,11 +10,13 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace Reports {
@@ -37,6 +40,21 @@ Status checkTarget(const QString& path)
         return cannotWrite(
             path, QStringLiteral("文件夹“%1”不存在。").arg(QDir::toNativeSeparators(info.absolutePath())));
     return Status::success();
+}
+
+// Rows of one sheet, the headings' row included.
+constexpr int kSpreadsheetRows = 1048576;
+
+// A cell's text as UTF-8. Readers take "_x0041_" for the character it names, so a text that
+// holds such a sequence itself gets its underscore escaped the same way.
+QByteArray sheetText(const QString& text)
+{
+    static const QRegularExpression escapeLike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    if (!text.contains(QLatin1String("_x")))
+        return text.toUtf8();
+    QString escaped = text;
+    escaped.replace(escapeLike, QStringLiteral("_x005F_\\1"));
+    return escaped.toUtf8();
 }
 
 } // namespace
@@ -111,6 +129,13 @@ Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Pro
             fields << &c;
     const RowSet* rows = renderer.rows();
 
+    const int count = rows ? rows->count() : 0;
+    if (count >= kSpreadsheetRows)
+        return Status::failure(
+            QStringLiteral("报表有 %1 条记录，一张表格最多只能容纳 %2 条（另有一行标题）。请先用查询选出一部分再导出。")
+                .arg(count)
+                .arg(kSpreadsheetRows - 1));
+
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE; // rows go to disk as written: memory stays flat
     lxw_workbook* book = workbook_new_opt(temporaryName.constData(), &options);
@@ -122,47 +147,74 @@ Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Pro
     lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, "yyyy-mm-dd");
 
+    // The first refusal of the writer ends the export; the cell it was writing is named.
+    lxw_error refused = LXW_NO_ERROR;
+    QString refusedAt;
+    auto check = [&](lxw_error error, int row, int field) {
+        if (error != LXW_NO_ERROR && refused == LXW_NO_ERROR) {
+            refused = error;
+            refusedAt = row == 0 ? QStringLiteral("标题行")
+                                 : QStringLiteral("第 %1 条记录的“%2”").arg(row).arg(fields[field]->heading);
+        }
+    };
     for (int i = 0; i < fields.size(); ++i) {
-        worksheet_write_string(sheet, 0, lxw_col_t(i), fields[i]->heading.toUtf8().constData(), bold);
+        check(worksheet_write_string(sheet, 0, lxw_col_t(i), sheetText(fields[i]->heading).constData(), bold), 0, i);
         const bool wide = fields[i]->box.width > 2000;
         worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), wide ? 24 : 12, nullptr);
     }
-    const int count = rows ? rows->count() : 0;
     QVector<int> columns;
     for (const Control* f : fields)
         columns << (rows ? rows->columnIndex(f->column) : -1);
-    for (int r = 0; r < count; ++r) {
+    for (int r = 0; r < count && refused == LXW_NO_ERROR; ++r) {
         const lxw_row_t sheetRow = lxw_row_t(r + 1);
         for (int i = 0; i < fields.size(); ++i) {
             const int column = columns[i];
             if (column < 0)
                 continue;
-            const QVariant value = rows->value(r, column);
-            if (value.isNull())
-                continue;
-            const ColumnType type = rows->columnType(column);
-            const CellKind kind = fields[i]->cell;
-            const bool asDateWanted = type == ColumnType::Date || kind == CellKind::Date;
-            const QDate asDate = asDateWanted ? Values::parseDate(value.toString().trimmed()) : QDate();
-            bool isNumber = false;
-            const double number = value.toString().trimmed().toDouble(&isNumber);
-            if (asDate.isValid()) {
-                lxw_datetime when = { asDate.year(), asDate.month(), asDate.day(), 0, 0, 0 };
-                worksheet_write_datetime(sheet, sheetRow, lxw_col_t(i), &when, date);
-            } else if ((type == ColumnType::Number || kind == CellKind::Amount) && isNumber) {
-                worksheet_write_number(sheet, sheetRow, lxw_col_t(i), number, nullptr);
-            } else {
-                worksheet_write_string(
-                    sheet, sheetRow, lxw_col_t(i), rows->text(r, column).toUtf8().constData(), nullptr);
+            const SpreadsheetCell cell
+                = spreadsheetCell(rows->columnType(column), fields[i]->cell, rows->value(r, column));
+            switch (cell.kind) {
+            case SpreadsheetCell::Empty:
+                break;
+            case SpreadsheetCell::Number:
+                check(worksheet_write_number(sheet, sheetRow, lxw_col_t(i), cell.number, nullptr), r + 1, i);
+                break;
+            case SpreadsheetCell::Date: {
+                lxw_datetime when = { cell.date.year(), cell.date.month(), cell.date.day(), 0, 0, 0 };
+                check(worksheet_write_datetime(sheet, sheetRow, lxw_col_t(i), &when, date), r + 1, i);
+                break;
+            }
+            case SpreadsheetCell::Text:
+                check(worksheet_write_string(sheet, sheetRow, lxw_col_t(i), sheetText(cell.text).constData(), nullptr),
+                    r + 1, i);
+                break;
             }
         }
         if (progress)
             progress(r + 1, count);
     }
+    // The writer keeps the rows in a temporary file whose writes it never checks: a full disk
+    // there would end the sheet early and still report success.
+    int rowsFileError = 0;
+    if (FILE* rowsFile = sheet->optimize_tmpfile) {
+        errno = 0;
+        if (std::fflush(rowsFile) != 0 || std::ferror(rowsFile))
+            rowsFileError = errno != 0 ? errno : EIO;
+    }
+    errno = 0;
     const lxw_error closed = workbook_close(book);
+    const int closeErrno = errno;
+    if (refused != LXW_NO_ERROR) {
+        QFile::remove(temporary.fileName());
+        return cannotWrite(path, QStringLiteral("%1：%2").arg(refusedAt, spreadsheetErrorText(refused, 0)));
+    }
+    if (rowsFileError != 0) {
+        QFile::remove(temporary.fileName());
+        return cannotWrite(path, temporaryFileErrorText(rowsFileError));
+    }
     if (closed != LXW_NO_ERROR) {
         QFile::remove(temporary.fileName());
-        return cannotWrite(path, QString::fromUtf8(lxw_strerror(closed)));
+        return cannotWrite(path, spreadsheetErrorText(closed, closeErrno));
     }
     if (Status read = readStatus(renderer); !read) {
         QFile::remove(temporary.fileName());
