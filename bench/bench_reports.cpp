@@ -6,6 +6,7 @@
 #include "DataEnvironment1.h"
 #include "ReportExport.h"
 #include "ReportPreview.h"
+#include "SongFamily.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -154,7 +155,7 @@ int main(int argc, char** argv)
     }
     const QString shortFile = arguments.at(0), longFile = arguments.at(1), tenFile = arguments.at(2);
     QTemporaryDir out;
-    installReportFonts();
+    SongFamily::install();
 
     exportRun(tenFile, out.filePath("warm.pdf")); // font loading and the file cache stay out of the figures
     const Bench::Memory before = Bench::memoryNow();

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 install_missing qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libpq-dev qt6-translations-l10n \
   libsodium-dev libsqlite3-dev libxlsxwriter-dev zlib1g-dev cmake make g++ pkg-config \
-  fonts-arphic-uming fcitx5-frontend-qt6
+  fonts-arphic-uming fonts-hanazono fcitx5-frontend-qt6
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

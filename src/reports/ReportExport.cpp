@@ -1,5 +1,6 @@
 #include "ReportExport.h"
 
+#include "RareCharacters.h"
 #include "SpreadsheetCell.h"
 #include "SpreadsheetErrors.h"
 #include "SystemError.h"
@@ -11,13 +12,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <cerrno>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace Reports {
 
@@ -41,6 +43,46 @@ Status checkTarget(const QString& path)
             path, QStringLiteral("文件夹“%1”不存在。").arg(QDir::toNativeSeparators(info.absolutePath())));
     return Status::success();
 }
+
+// A file written beside its target under another name and renamed over it in one step once
+// complete, so that the target is never seen half written; removed when not committed.
+class StagedFile {
+public:
+    explicit StagedFile(const QString& target)
+        : m_target(target)
+        , m_file(QFileInfo(target).absoluteDir().filePath(
+              QStringLiteral(".%1.XXXXXX.part").arg(QFileInfo(target).fileName())))
+    {
+    }
+
+    Status open()
+    {
+        if (!m_file.open())
+            return cannotWrite(m_target, SystemError::describeText(m_file.errorString()));
+        return Status::success();
+    }
+    QTemporaryFile& file() { return m_file; }
+
+    Status commit()
+    {
+        if (m_file.isOpen()) {
+            if (!m_file.flush() || ::fsync(m_file.handle()) != 0)
+                return cannotWrite(m_target, SystemError::describeLast());
+            m_file.close();
+        }
+        QFile::setPermissions(m_file.fileName(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        const QByteArray target = QFile::encodeName(QFileInfo(m_target).absoluteFilePath());
+        if (std::rename(QFile::encodeName(m_file.fileName()).constData(), target.constData()) != 0)
+            return cannotWrite(m_target, SystemError::describeLast());
+        m_file.setAutoRemove(false);
+        return Status::success();
+    }
+
+private:
+    QString m_target;
+    QTemporaryFile m_file;
+};
 
 // Rows of one sheet, the headings' row included.
 constexpr int kSpreadsheetRows = 1048576;
@@ -67,14 +109,14 @@ Status readStatus(const ReportRenderer& renderer)
 }
 
 void paintPages(const ReportRenderer& renderer, QPainter& painter, int first, int last,
-    const std::function<bool()>& newPage, const Progress& progress)
+    const std::function<bool()>& newPage, const Progress& progress, RareCharacters* rare)
 {
     first = std::max(0, first);
     last = std::min(renderer.pageCount() - 1, last);
     for (int page = first; page <= last; ++page) {
         if (page > first && !newPage())
             return;
-        renderer.paintPage(painter, page);
+        renderer.paintPage(painter, page, rare);
         if (progress)
             progress(page - first + 1, last - first + 1);
     }
@@ -84,44 +126,39 @@ Status exportPdf(const ReportRenderer& renderer, const QString& path, const Prog
 {
     if (Status target = checkTarget(path); !target)
         return target;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return cannotWrite(path, SystemError::describeText(file.errorString()));
+    StagedFile staged(path);
+    if (Status opened = staged.open(); !opened)
+        return opened;
+    RareCharacters rare;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&staged.file());
         writer.setResolution(1440); // one device unit is one twip
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setTitle(renderer.definition().name);
         writer.setCreator(QStringLiteral("事业单位人事管理系统"));
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
+        if (!painter.begin(&writer))
             return cannotWrite(path, QStringLiteral("无法开始写 PDF。"));
-        }
         paintPages(
-            renderer, painter, 0, renderer.pageCount() - 1, [&] { return writer.newPage(); }, progress);
+            renderer, painter, 0, renderer.pageCount() - 1, [&] { return writer.newPage(); }, progress, &rare);
         painter.end();
     }
-    if (Status read = readStatus(renderer); !read) {
-        file.cancelWriting();
+    if (Status read = readStatus(renderer); !read)
         return read;
-    }
-    if (!file.commit())
-        return cannotWrite(path, SystemError::describeText(file.errorString()));
-    return Status::success();
+    if (!rare.isEmpty() && !rare.addToPdf(staged.file()))
+        return cannotWrite(path, SystemError::describeText(staged.file().errorString()));
+    return staged.commit();
 }
 
 Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Progress& progress)
 {
     if (Status target = checkTarget(path); !target)
         return target;
-    const QFileInfo info(path);
-    // Written beside the target under another name, then renamed over it in one step.
-    QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(info.fileName())));
-    if (!temporary.open())
-        return cannotWrite(path, SystemError::describeText(temporary.errorString()));
-    const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
-    temporary.close();
+    StagedFile staged(path);
+    if (Status opened = staged.open(); !opened)
+        return opened;
+    const QByteArray temporaryName = QFile::encodeName(staged.file().fileName());
+    staged.file().close(); // the writer opens it by name
 
     QList<const Control*> fields;
     for (const Control& c : renderer.definition().bands[Detail].controls)
@@ -204,31 +241,15 @@ Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Pro
     errno = 0;
     const lxw_error closed = workbook_close(book);
     const int closeErrno = errno;
-    if (refused != LXW_NO_ERROR) {
-        QFile::remove(temporary.fileName());
+    if (refused != LXW_NO_ERROR)
         return cannotWrite(path, QStringLiteral("%1：%2").arg(refusedAt, spreadsheetErrorText(refused, 0)));
-    }
-    if (rowsFileError != 0) {
-        QFile::remove(temporary.fileName());
+    if (rowsFileError != 0)
         return cannotWrite(path, temporaryFileErrorText(rowsFileError));
-    }
-    if (closed != LXW_NO_ERROR) {
-        QFile::remove(temporary.fileName());
+    if (closed != LXW_NO_ERROR)
         return cannotWrite(path, spreadsheetErrorText(closed, closeErrno));
-    }
-    if (Status read = readStatus(renderer); !read) {
-        QFile::remove(temporary.fileName());
+    if (Status read = readStatus(renderer); !read)
         return read;
-    }
-    QFile::setPermissions(temporary.fileName(),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (std::rename(temporaryName.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
-        const QString why = SystemError::describeLast();
-        QFile::remove(temporary.fileName());
-        return cannotWrite(path, why);
-    }
-    temporary.setAutoRemove(false);
-    return Status::success();
+    return staged.commit();
 }
 
 } // namespace Reports

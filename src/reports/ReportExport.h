@@ -15,11 +15,15 @@ namespace Reports {
 // Called after each page or row written: done so far, of total.
 using Progress = std::function<void(int done, int total)>;
 
-// Paints every page onto a painter whose device is already set up; for printers and PDF alike.
-// first and last are 0-based and inclusive; newPage is called between pages.
-void paintPages(const ReportRenderer& renderer, QPainter& painter, int first, int last,
-    const std::function<bool()>& newPage, const Progress& progress = {});
+class RareCharacters;
 
+// Paints every page onto a painter whose device is already set up; for printers and PDF alike.
+// first and last are 0-based and inclusive; newPage is called between pages; rare, when given,
+// notes the characters beyond the Basic Multilingual Plane that are drawn.
+void paintPages(const ReportRenderer& renderer, QPainter& painter, int first, int last,
+    const std::function<bool()>& newPage, const Progress& progress = {}, RareCharacters* rare = nullptr);
+
+// The pages as printed, the fonts embedded, every character's text extractable.
 Status exportPdf(const ReportRenderer& renderer, const QString& path, const Progress& progress = {});
 
 // One sheet, one row per record; the listing's fields as columns in layout order, headed by

@@ -2,9 +2,11 @@
 
 #include "DataEnvironment1.h"
 #include "Messages.h"
+#include "RareCharacters.h"
 #include "ReportExport.h"
 #include "ScreenHold.h"
 #include "ScreenRegistry.h"
+#include "SystemError.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -371,8 +373,18 @@ Status ReportPreview::printTo(QPrinter& printer)
         return Status::failure(QStringLiteral("无法开始打印，请检查打印机。"));
     const double scale = printer.resolution() / 1440.0;
     painter.scale(scale, scale);
-    paintPages(*renderer, painter, first, last, [&] { return printer.newPage(); });
+    RareCharacters rare;
+    paintPages(
+        *renderer, painter, first, last, [&] { return printer.newPage(); }, {}, &rare);
     painter.end();
+    // Printed into a PDF file: its text, too, gives back the characters beyond the plane.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() && !rare.isEmpty()) {
+        QFile pdf(printer.outputFileName());
+        if (!pdf.open(QIODevice::ReadWrite) || !rare.addToPdf(pdf))
+            return Status::failure(QStringLiteral("无法写入文件“%1”：%2")
+                                       .arg(QDir::toNativeSeparators(printer.outputFileName()),
+                                           SystemError::describeText(pdf.errorString())));
+    }
     return readStatus(*renderer);
 }
 

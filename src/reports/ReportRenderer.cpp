@@ -1,11 +1,13 @@
 #include "ReportRenderer.h"
 
+#include "RareCharacters.h"
+#include "SongFamily.h"
+
 #include <QLocale>
 #include <QPainter>
 #include <QTextOption>
 
 #include <algorithm>
-#include <mutex>
 
 namespace Reports {
 
@@ -39,22 +41,9 @@ QString printDate(QDate date)
     return QLocale(QLocale::Chinese, QLocale::China).toString(date, QLocale::ShortFormat);
 }
 
-void installReportFonts()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // AR PL UMing first: with Noto CJK, PDF text maps some characters to radicals.
-        if (QFont::substitutes(QStringLiteral("宋体")).isEmpty())
-            QFont::insertSubstitutions(QStringLiteral("宋体"),
-                { QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
-                    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("WenQuanYi Zen Hei") });
-    });
-}
-
 QFont ReportRenderer::fontFor(const ReportFont& spec)
 {
-    installReportFonts();
+    SongFamily::install(); // the listings need no windows, so they cannot rely on those having done it
     QFont font(spec.family);
     font.setPixelSize(spec.pointSize * 20); // one pixel is one twip
     font.setBold(spec.bold);
@@ -159,18 +148,18 @@ QString ReportRenderer::fieldText(const Control& field, int row) const
     return column < 0 ? QString() : m_rows->text(row, column);
 }
 
-void ReportRenderer::paintPage(QPainter& painter, int page) const
+void ReportRenderer::paintPage(QPainter& painter, int page, RareCharacters* rare) const
 {
     painter.save();
     painter.setPen(QPen(Qt::black, 15)); // a line one pixel wide at 96 dpi
     painter.setBrush(Qt::NoBrush);
     painter.setLayoutDirection(Qt::LeftToRight);
     for (const PlacedBand& placed : m_pagination.bandsOn(page))
-        paintBand(painter, placed, page);
+        paintBand(painter, placed, page, rare);
     painter.restore();
 }
 
-void ReportRenderer::paintBand(QPainter& painter, const PlacedBand& placed, int page) const
+void ReportRenderer::paintBand(QPainter& painter, const PlacedBand& placed, int page, RareCharacters* rare) const
 {
     const int left = m_report.marginLeft;
     for (const Prepared& p : m_prepared[placed.band]) {
@@ -181,17 +170,18 @@ void ReportRenderer::paintBand(QPainter& painter, const PlacedBand& placed, int 
                 left + c.box.left, placed.top + c.box.top, left + c.box.left + c.box.width, placed.top + c.box.top);
             break;
         case ControlKind::Label:
-            drawText(painter, p, placed.top, labelText(c.text, page));
+            drawText(painter, p, placed.top, labelText(c.text, page), rare);
             break;
         case ControlKind::Field:
             if (p.column >= 0 && placed.row >= 0)
-                drawText(painter, p, placed.top, m_rows->text(placed.row, p.column));
+                drawText(painter, p, placed.top, m_rows->text(placed.row, p.column), rare);
             break;
         }
     }
 }
 
-void ReportRenderer::drawText(QPainter& painter, const Prepared& p, int bandTop, const QString& raw) const
+void ReportRenderer::drawText(
+    QPainter& painter, const Prepared& p, int bandTop, const QString& raw, RareCharacters* rare) const
 {
     if (raw.isEmpty())
         return;
@@ -200,6 +190,8 @@ void ReportRenderer::drawText(QPainter& painter, const Prepared& p, int bandTop,
     const QRectF box(m_report.marginLeft + c.box.left, bandTop + c.box.top, c.box.width, c.box.height);
     if (c.multiline) {
         painter.setFont(m_fonts[p.fontIndex]);
+        if (rare)
+            rare->note(text, painter.font());
         QTextOption option(Qt::AlignLeft | Qt::AlignTop);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         painter.save();
@@ -217,6 +209,8 @@ void ReportRenderer::drawText(QPainter& painter, const Prepared& p, int bandTop,
     } else {
         painter.setFont(m_fonts[p.fontIndex]);
     }
+    if (rare)
+        rare->note(text, painter.font());
     const qreal room = c.kind == ControlKind::Label ? p.room : box.width();
     qreal x = box.left();
     if (c.align == Align::Centre && width < box.width())

@@ -16,9 +16,7 @@ class QPainter;
 
 namespace Reports {
 
-// Maps "宋体" to the installed Song-style font once per process (the report library needs no
-// widgets, so it cannot rely on the windows having done it).
-void installReportFonts();
+class RareCharacters;
 
 // The date the code %d prints: the Chinese short form ("2026/12/25").
 QString printDate(QDate date);
@@ -36,8 +34,9 @@ public:
     const std::shared_ptr<const RowSet>& sharedRows() const { return m_rows; }
     QDate today() const { return m_today; }
 
-    // page is 0-based; the painter's unit is one twip.
-    void paintPage(QPainter& painter, int page) const;
+    // page is 0-based; the painter's unit is one twip. rare, when given, notes the characters
+    // beyond the Basic Multilingual Plane as they are drawn.
+    void paintPage(QPainter& painter, int page, RareCharacters* rare = nullptr) const;
 
     // A label's text with %P, %p and %d replaced (page 0-based).
     QString labelText(const QString& text, int page) const;
@@ -61,8 +60,9 @@ private:
     static qreal roomBeforeNextBox(const Control& label, const QList<Control>& band, qreal blank);
     // The report's font at the widest stretch (down to the minimum) at which text fits room.
     QFont condensedToFit(const QString& text, int fontIndex, qreal room) const;
-    void paintBand(QPainter& painter, const PlacedBand& placed, int page) const;
-    void drawText(QPainter& painter, const Prepared& prepared, int bandTop, const QString& text) const;
+    void paintBand(QPainter& painter, const PlacedBand& placed, int page, RareCharacters* rare) const;
+    void drawText(
+        QPainter& painter, const Prepared& prepared, int bandTop, const QString& text, RareCharacters* rare) const;
 
     const ReportDefinition& m_report;
     std::shared_ptr<const RowSet> m_rows;

@@ -1,13 +1,12 @@
 #include "Fonts.h"
 
+#include "SongFamily.h"
+
 #include <QApplication>
 
 void installSongFont()
 {
-    // AR PL UMing first: with Noto CJK, PDF output maps some characters to radicals.
-    QFont::insertSubstitutions(QStringLiteral("宋体"),
-        { QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"), QStringLiteral("Noto Serif CJK SC"),
-            QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei") });
+    SongFamily::install();
     QApplication::setFont(songFont(9));
 }
 

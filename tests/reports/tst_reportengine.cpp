@@ -67,6 +67,8 @@ private Q_SLOTS:
     void printDateIsChineseUnderAnyLocale();
     void longTextStaysInItsBox();
     void oddCharactersKeepTheLayout();
+    void rareCharactersReadBackFromThePdf_data();
+    void rareCharactersReadBackFromThePdf();
     void rowSetIsASnapshotReadInPages();
     void missingDatabaseIsNamed();
     void spreadsheetHoldsHeadingsDatesAndNumbers();
@@ -412,6 +414,42 @@ void TestReportEngine::oddCharactersKeepTheLayout()
     QVERIFY(text.contains(QStringLiteral("张三")));
     QVERIFY(text.contains(QStringLiteral("化学")));
     QVERIFY(text.contains(QStringLiteral("北京大学"))); // the neighbour still prints where it did
+}
+
+void TestReportEngine::rareCharactersReadBackFromThePdf_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("school");
+    // Extension B (𠀀 U+20000, 𪚥 U+2A6A5), C to F; Extension A and unified ideographs UMing lacks.
+    QTest::newRow("Extension B") << 1 << QStringLiteral("张𠀀") << QStringLiteral("𪚥𪚥大学");
+    QTest::newRow("Extensions C to F") << 1 << QStringLiteral("𪜀𫝀") << QStringLiteral("𫠠𬺰学院");
+    QTest::newRow("both halves of a name") << 2 << QStringLiteral("𠀀𪚥") << QStringLiteral("㐀䶵中学");
+    QTest::newRow("beside plain text") << 3 << QStringLiteral("王𠀋明") << QStringLiteral("北京大学");
+}
+
+void TestReportEngine::rareCharactersReadBackFromThePdf()
+{
+    QFETCH(int, number);
+    QFETCH(QString, name);
+    QFETCH(QString, school);
+    QVERIFY(m_db->exec("UPDATE mang SET 姓名 = ?, 毕业学校 = ? WHERE 员工编号 = 'E001'", { name, school }));
+    QVERIFY(m_db->exec("UPDATE mang SET 姓名 = ? WHERE 员工编号 = 'E002'", { name + QStringLiteral("二") }));
+    QVERIFY(PrintStaging::stage({}));
+    auto renderer = rendererFor(number);
+    QVERIFY(renderer);
+    const QString pdf = m_db->folder() + "/rare.pdf";
+    QVERIFY(exportPdf(*renderer, pdf));
+    const QString text = ReportFixture::pdfText(pdf);
+    QVERIFY2(text.contains(name), qPrintable(text));
+    QVERIFY2(text.contains(name + QStringLiteral("二")), qPrintable(text));
+    QVERIFY2(text.contains(school), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("复旦大学"))); // the rest as before
+    // Drawn, not empty boxes: the fallback font is embedded.
+    QProcess fonts;
+    fonts.start("pdffonts", { pdf });
+    QVERIFY(fonts.waitForFinished());
+    QVERIFY2(fonts.readAllStandardOutput().contains("HanaMin"), "no fallback font in the PDF");
 }
 
 void TestReportEngine::rowSetIsASnapshotReadInPages()

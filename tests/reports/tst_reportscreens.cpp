@@ -68,6 +68,7 @@ private Q_SLOTS:
     void toolRefusesUnknownListingsAndFormats();
     void stagingAnewDuringAnExportIsShownAfterIt();
     void previewLeftOpenPrintsTodaysDate();
+    void printingIntoAPdfFileKeepsRareCharacters();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -417,6 +418,21 @@ void TestReportScreens::previewLeftOpenPrintsTodaysDate()
     text = ReportFixture::pdfText(printed, 1, 1);
     QVERIFY2(text.contains(today) && !text.contains(then), qPrintable(text));
     QCOMPARE(preview.renderer().labelText("%d", 0), today); // the page on the screen says so too
+}
+
+void TestReportScreens::printingIntoAPdfFileKeepsRareCharacters()
+{
+    QVERIFY(m_db->exec("UPDATE mang SET 姓名 = ? WHERE 员工编号 = 'E001'", { QStringLiteral("张𠀀") }));
+    std::shared_ptr<RowSet> rows;
+    QVERIFY(DataEnvironment1::instance().rowSetForShowing(Command::Command1, &rows));
+    ReportPreview preview(dataReport(1), rows);
+    const QString printed = QDir(m_db->folder()).filePath("printed.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    QVERIFY(preview.printTo(printer));
+    const QString text = ReportFixture::pdfText(printed);
+    QVERIFY2(text.contains(QStringLiteral("张𠀀")), qPrintable(text));
 }
 
 QTEST_MAIN(TestReportScreens)
