@@ -65,7 +65,7 @@ ReportRenderer::ReportRenderer(
     for (int b = 0; b < BandCount; ++b) {
         const QList<Control>& controls = report.bands[b].controls;
         for (const Control& c : controls) {
-            Prepared p { &c, -1, 0, qreal(c.box.width), false, QFont() };
+            Prepared p { &c, -1, 0, qreal(c.box.width), false, QFont(), 0 };
             if (c.kind == ControlKind::Field && m_rows)
                 p.column = m_rows->columnIndex(c.column);
             if (c.ownFont) {
@@ -78,6 +78,7 @@ ReportRenderer::ReportRenderer(
                 if (!c.text.contains(QLatin1Char('%')) && m_metrics[p.fontIndex].horizontalAdvance(c.text) > p.room) {
                     p.condensed = true;
                     p.condensedFont = condensedToFit(c.text, p.fontIndex, p.room);
+                    p.condensedWidth = QFontMetricsF(p.condensedFont).horizontalAdvance(c.text);
                 }
             }
             m_prepared[b].append(p);
@@ -201,9 +202,11 @@ void ReportRenderer::drawText(
         return;
     }
     const QFontMetricsF& metrics = m_metrics[p.fontIndex];
-    qreal width = metrics.horizontalAdvance(text);
-    if (c.kind == ControlKind::Label && width > p.room) {
-        const QFont condensed = p.condensed ? p.condensedFont : condensedToFit(text, p.fontIndex, p.room);
+    qreal width = p.condensed ? p.condensedWidth : metrics.horizontalAdvance(text);
+    if (p.condensed) {
+        painter.setFont(p.condensedFont);
+    } else if (c.kind == ControlKind::Label && width > p.room) { // a label with codes, wider on this page
+        const QFont condensed = condensedToFit(text, p.fontIndex, p.room);
         width = QFontMetricsF(condensed).horizontalAdvance(text);
         painter.setFont(condensed);
     } else {

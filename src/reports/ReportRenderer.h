@@ -53,7 +53,8 @@ private:
         int fontIndex; // 0 the report's font, 1 the title font
         qreal room; // labels: the width their text may take on its line
         bool condensed = false; // labels without codes too wide for their room: drawn in
-        QFont condensedFont; // a narrower stretch of their font
+        QFont condensedFont; // a narrower stretch of their font,
+        qreal condensedWidth = 0; // which gives them this width
     };
     static constexpr int kMinimumStretch = 50;
 
