@@ -4,6 +4,7 @@
 #include "ViewErrors.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 DataGrid::DataGrid(const QString& objectName, QWidget* parent)
     : QTableView(parent)
@@ -17,6 +18,9 @@ DataGrid::DataGrid(const QString& objectName, QWidget* parent)
     horizontalHeader()->setSectionsMovable(false);
     setEditTriggers(
         QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // Each cell Tab reached would make its row current: storing the row left, and leaving the
+    // screen's buttons and boxes behind the grid out of reach of the keyboard.
+    setTabKeyNavigation(false);
 }
 
 void DataGrid::bind(BoundView* view, const QStringList& columns)
@@ -93,6 +97,10 @@ void DataGrid::onGridCurrentChanged(const QModelIndex& current, const QModelInde
 {
     if (m_following || m_rowsChanging || !m_view)
         return;
+    if (m_focusArriving) { // the focus came by the keyboard: the view keeps its row, or none
+        onViewCurrentChanged();
+        return;
+    }
     if (current.isValid() && (current.row() != m_view->currentRow() || !m_view->hasCurrentRow())) {
         const Status moved = m_view->moveTo(current.row());
         if (!moved) {
@@ -137,6 +145,31 @@ void DataGrid::mouseReleaseEvent(QMouseEvent* event)
 
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
+    // Ctrl+Tab leaves the grid as it leaves any box that takes Tab itself.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && event->modifiers().testFlag(Qt::ControlModifier)) {
+        const bool back = event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier);
+        focusNextPrevChild(!back);
+        return;
+    }
     QTableView::keyPressEvent(event);
     putBackIfRefused();
+}
+
+// Qt makes the first cell current when the focus arrives at a grid without one; here no row is
+// current until the clerk chooses one.
+void DataGrid::focusInEvent(QFocusEvent* event)
+{
+    m_focusArriving = true;
+    QTableView::focusInEvent(event);
+    m_focusArriving = false;
+}
+
+// Tab in a cell being edited stores the cell and goes on to the next control, not to the next cell.
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool leave = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (leave)
+        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }

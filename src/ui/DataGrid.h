@@ -1,6 +1,8 @@
 #pragma once
 // A grid over a bound view showing the listed columns in order, headed by their names; the
-// chosen row is the view's current row and the reverse.
+// chosen row is the view's current row and the reverse. Tab and Shift+Tab (with Ctrl too) go on
+// to the next or previous control, from a cell being edited as well; only the arrow keys, the
+// mouse and the page keys move between cells.
 #include <QStringList>
 #include <QTableView>
 
@@ -25,6 +27,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void applyColumns();
@@ -39,4 +43,5 @@ private:
     bool m_following = false;
     bool m_rowsChanging = false; // the view is adding, removing or rereading rows
     bool m_moveRefused = false; // the grid's choice must go back to the view's row
+    bool m_focusArriving = false; // a row chosen now is Qt's default, not the user's
 };

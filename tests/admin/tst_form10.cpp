@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void addedAccountLogsIn_data();
     void addedAccountLogsIn();
     void emptyPasswordBoxStoresNothing();
+    void keyboardOnlyAccountGetsItsPassword();
     void renameIsStoredByReturn();
     void deleteAtOnce_data();
     void deleteAtOnce();
@@ -159,6 +161,34 @@ void TestForm10::addedAccountLogsIn()
     QVERIFY(login(name, password) == LoginResult::Accepted);
     QVERIFY(login(name, password + "x") == LoginResult::WrongPassword);
     QVERIFY(grid()->model()->index(0, view()->columnIndex("pass")).data().toString().isEmpty());
+}
+
+// "添加", the name typed in the new row and Enter, Tab to the password box: the password goes to
+// the new account, never to the one the grid showed first.
+void TestForm10::keyboardOnlyAccountGetsItsPassword()
+{
+    const QString adminRecord = PasswordRecord::hash("adminpw");
+    m_fixture.db().exec("INSERT INTO [user] ([user], pass) VALUES ('admin', ?)", { adminRecord });
+    MessageRecorder rec;
+    open();
+    click("Command1");
+    QCOMPARE(QApplication::focusWidget(), grid());
+    QTest::keyClick(grid(), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid());
+    QTest::keyClicks(editor, "clerk");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), passwordBox());
+    QCOMPARE(view()->currentText("user"), QString("clerk"));
+    QTest::keyClicks(passwordBox(), "clerkpw");
+    QTest::keyClick(passwordBox(), Qt::Key_Return);
+    QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.lastText()));
+    QVERIFY(login("clerk", "clerkpw") == LoginResult::Accepted);
+    QCOMPARE(m_fixture.db().scalar("SELECT pass FROM [user] WHERE [user] = 'admin'").toString(), adminRecord);
+    // On to the buttons without a mouse: Tab from the box reaches "添加".
+    QTest::keyClick(passwordBox(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_form->findChild<QPushButton*>("Command1"));
 }
 
 void TestForm10::emptyPasswordBoxStoresNothing()

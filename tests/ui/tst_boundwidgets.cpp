@@ -48,6 +48,9 @@ private Q_SLOTS:
     void gridClickAfterDelete();
     void navigationWithoutCurrentRow_data();
     void navigationWithoutCurrentRow();
+    void tabLeavesTheGrid_data();
+    void tabLeavesTheGrid();
+    void arrowsMoveBetweenCells();
 };
 
 void TestBoundWidgets::typingStopsAtLimit_data()
@@ -549,6 +552,106 @@ void TestBoundWidgets::navigationWithoutCurrentRow()
     QTest::mouseClick(bar.findChild<QToolButton*>(button), Qt::LeftButton);
     QVERIFY(view.hasCurrentRow());
     QCOMPARE(view.currentText("员工编号"), lands);
+}
+
+void TestBoundWidgets::tabLeavesTheGrid_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("noCurrentRow");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("lands");
+    const int shift = int(Qt::ShiftModifier), ctrl = int(Qt::ControlModifier);
+    QTest::newRow("Tab") << false << false << int(Qt::Key_Tab) << 0 << "after";
+    QTest::newRow("Shift+Tab") << false << false << int(Qt::Key_Backtab) << shift << "before";
+    QTest::newRow("Ctrl+Tab") << false << false << int(Qt::Key_Tab) << ctrl << "after";
+    QTest::newRow("Ctrl+Shift+Tab") << false << false << int(Qt::Key_Backtab) << ctrl + shift << "before";
+    QTest::newRow("Tab in a cell being edited") << true << false << int(Qt::Key_Tab) << 0 << "after";
+    QTest::newRow("Shift+Tab in a cell being edited") << true << false << int(Qt::Key_Backtab) << shift << "before";
+    QTest::newRow("Tab with no current row") << false << true << int(Qt::Key_Tab) << 0 << "after";
+}
+
+// The focus goes on to the next or previous control and the current row stays what it was:
+// a button or box after the grid acts on the row the clerk chose.
+void TestBoundWidgets::tabLeavesTheGrid()
+{
+    QFETCH(bool, editing);
+    QFETCH(bool, noCurrentRow);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, lands);
+    TestDatabase db;
+    for (int i = 1; i <= 4; ++i)
+        db.addEmployee(QString("E%1").arg(i), QString("员工%1").arg(i));
+    BoundView view;
+    view.setRecordSource("select * from mang order by 员工编号");
+    QVERIFY(view.refresh().ok());
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    before->setObjectName("before");
+    auto* grid = new DataGrid("DataGrid1", &window);
+    grid->bind(&view, { "员工编号", "姓名" });
+    auto* after = new QLineEdit(&window);
+    after->setObjectName("after");
+    for (QWidget* w : std::initializer_list<QWidget*> { before, grid, after })
+        layout->addWidget(w);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(view.moveTo(2).ok());
+    if (noCurrentRow)
+        QVERIFY(view.deleteCurrent().ok());
+    // A press that goes round the cells instead comes back to the grid: many presses tell.
+    if (noCurrentRow) {
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QVERIFY(!view.hasCurrentRow());
+    }
+    grid->setFocus();
+    if (editing) {
+        grid->setCurrentIndex(view.index(view.currentRow(), view.columnIndex("姓名")));
+        grid->edit(grid->currentIndex());
+        QVERIFY(QApplication::focusWidget() != grid);
+        typeText(QApplication::focusWidget(), "改");
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), lands);
+    if (noCurrentRow) {
+        QVERIFY(!view.hasCurrentRow());
+        return;
+    }
+    QCOMPARE(view.currentRow(), 2);
+    QCOMPARE(grid->currentIndex().row(), 2);
+    if (editing)
+        QCOMPARE(view.currentText("姓名"), QString("改")); // the editor starts with its text selected
+}
+
+void TestBoundWidgets::arrowsMoveBetweenCells()
+{
+    TestDatabase db;
+    for (int i = 1; i <= 3; ++i)
+        db.addEmployee(QString("E%1").arg(i), QString("员工%1").arg(i));
+    BoundView view;
+    view.setRecordSource("select * from mang order by 员工编号");
+    QVERIFY(view.refresh().ok());
+    DataGrid grid("DataGrid1");
+    grid.bind(&view, { "员工编号", "姓名" });
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    QVERIFY(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QCOMPARE(grid.currentIndex().column(), view.columnIndex("姓名"));
+    QCOMPARE(view.currentRow(), 0);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QCOMPARE(view.currentRow(), 1);
+    QCOMPARE(grid.currentIndex().column(), view.columnIndex("姓名"));
+    QTest::keyClick(&grid, Qt::Key_Left);
+    QCOMPARE(grid.currentIndex().column(), view.columnIndex("员工编号"));
+    QCOMPARE(view.currentRow(), 1);
 }
 
 QTEST_MAIN(TestBoundWidgets)
