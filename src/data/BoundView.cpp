@@ -266,6 +266,8 @@ void BoundView::afterStore(int row, Key newKey, const RowWriter& writer)
     Q_EMIT dataChanged(index(row, 0), index(row, std::max<int>(0, columns().size() - 1)));
 }
 
+// A row deleted elsewhere is resolved the way the clerk answers, and the store tried again with
+// the rest; every other refusal keeps the edits for another try.
 Status BoundView::storeRows(const QVector<int>& rowsToStore)
 {
     if (rowsToStore.isEmpty())
@@ -274,25 +276,77 @@ Status BoundView::storeRows(const QVector<int>& rowsToStore)
         return Status::failure(QStringLiteral("这些数据只能查看，不能修改。"));
     if (Status status = ensureConnection(); !status)
         return status;
-    RowWriter writer(m_connection->database(), *m_active.target, columns());
-    QVector<RowWriter::Edit> edits;
-    for (int row : rowsToStore) {
-        const bool isNew = m_rows->isNew(row);
-        edits.append({ .key = keyAt(row),
-            .isNew = isNew,
-            .texts = m_pending.value(keyAt(row)),
-            .read = isNew ? nullptr : m_rows->row(row) });
-    }
-    const Result<QVector<Key>> newKeys = writer.store(edits);
-    if (!newKeys) {
+    QVector<Key> keys;
+    for (int row : rowsToStore)
+        keys.append(keyAt(row));
+    while (!keys.isEmpty()) {
+        RowWriter writer(m_connection->database(), *m_active.target, columns());
+        // Copies of the values read: reading one row's page may let another's go from the cache.
+        QVector<int> rows;
+        QVector<std::optional<PageCache::Row>> read;
+        for (Key k : keys) {
+            rows.append(int(m_rows->indexOf(k)));
+            const PageCache::Row* values = m_rows->isNew(rows.last()) ? nullptr : m_rows->row(rows.last());
+            read.append(values ? std::optional<PageCache::Row>(*values) : std::nullopt);
+        }
+        QVector<RowWriter::Edit> edits;
+        for (int i = 0; i < keys.size(); ++i)
+            edits.append({ .key = keys.at(i),
+                .isNew = m_rows->isNew(rows.at(i)),
+                .texts = m_pending.value(keys.at(i)),
+                .read = read.at(i) ? &*read.at(i) : nullptr });
+        const Result<QVector<Key>> newKeys = writer.store(edits);
+        if (newKeys) {
+            for (int i = 0; i < rows.size(); ++i)
+                afterStore(rows.at(i), newKeys->at(i), writer);
+            return Status::success();
+        }
         // A server that went away (restarted, network lost): the next store connects afresh.
-        if (!Engine::stillConnected(m_connection->database()))
+        if (!Engine::stillConnected(m_connection->database())) {
             m_connection->close();
-        return newKeys.status();
+            return newKeys.status();
+        }
+        const std::optional<int> deleted = writer.deletedEdit();
+        if (!deleted || !m_deletedRowQuestion)
+            return newKeys.status();
+        const QString question = QStringLiteral("%1已在别处被删除，您对它的修改还没有保存。\n"
+                                                "要把您输入的内容保存为一条新记录吗？选“否”则放弃您输入的内容。")
+                                     .arg(writer.recordName(edits.at(*deleted).read));
+        if (m_deletedRowQuestion(question)) {
+            keys[*deleted] = renewRow(rows.at(*deleted));
+        } else {
+            dropRow(rows.at(*deleted));
+            keys.remove(*deleted);
+        }
     }
-    for (int i = 0; i < rowsToStore.size(); ++i)
-        afterStore(rowsToStore.at(i), newKeys->at(i), writer);
     return Status::success();
+}
+
+// The stored row is gone: everything the row shows that its own table holds becomes the pending
+// values of a new row in its place.
+BoundView::Key BoundView::renewRow(int row)
+{
+    const SourceDef& own = m_active.target->ownTable();
+    QHash<int, QString> texts;
+    for (int c = 0; c < columns().size(); ++c) {
+        const ColumnDef* def = own.column(columns().at(c));
+        if (def && def->type != ColumnType::AutoNumber && !text(row, c).isEmpty())
+            texts.insert(c, text(row, c));
+    }
+    m_pending.remove(keyAt(row));
+    const Key k = m_rows->makeNew(row);
+    m_pending.insert(k, texts);
+    Q_EMIT dataChanged(index(row, 0), index(row, std::max<int>(0, columns().size() - 1)));
+    return k;
+}
+
+// The stored row is gone and its typing dropped: the view lets it go as a delete would.
+void BoundView::dropRow(int row)
+{
+    const bool wasCurrent = row == m_current;
+    removeRow(row);
+    if (wasCurrent)
+        setCurrent(row, true);
 }
 
 Status BoundView::update()

@@ -108,6 +108,13 @@ public:
     // cancels the move (the check tells the user why).
     void setLeaveRowCheck(std::function<bool()> check) { m_leaveRowCheck = std::move(check); }
 
+    // Asked once when a row being stored was deleted elsewhere (another screen, another program,
+    // an initialisation or a restore): true stores what it shows as a new row, false drops it and
+    // its typing. Without a question such a store fails as any refused store does.
+    using DeletedRowQuestion = std::function<bool(const QString& question)>;
+    void setDeletedRowQuestion(DeletedRowQuestion question) { m_deletedRowQuestion = std::move(question); }
+    bool asksAboutDeletedRows() const { return bool(m_deletedRowQuestion); }
+
     // Failures of moves made by controls (navigation bar, grid) are announced here; a screen that
     // listens reports them itself, otherwise the control shows the description.
     bool hasErrorListeners() const;
@@ -138,6 +145,8 @@ private:
     Status moveToKey(std::optional<Key> key);
     Status moveToEnd(bool first);
     Status storeRows(const QVector<int>& rows);
+    Key renewRow(int row);
+    void dropRow(int row);
     void afterStore(int row, Key newKey, const RowWriter& writer);
     void removeRow(int row);
     void setCurrent(int row, bool onDeleted = false);
@@ -158,6 +167,7 @@ private:
     bool m_onDeletedRow = false;
     QHash<Key, QHash<int, QString>> m_pending;
     std::function<bool()> m_leaveRowCheck;
+    DeletedRowQuestion m_deletedRowQuestion;
     QHash<QString, QString> m_headings;
     QSet<QString> m_withheld;
     bool m_changingRows = false; // between begin/end of inserting or removing a row

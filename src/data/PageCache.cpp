@@ -189,6 +189,17 @@ PageCache::Key PageCache::appendNew()
     return k;
 }
 
+PageCache::Key PageCache::makeNew(int row)
+{
+    const Key old = keyAt(row);
+    m_rows.remove(old);
+    m_pinned.remove(old);
+    const Key k = m_nextNewKey++;
+    m_keys[row] = k;
+    m_newKeys.insert(k);
+    return k;
+}
+
 void PageCache::removeAt(int row)
 {
     const Key k = keyAt(row);

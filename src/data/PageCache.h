@@ -43,6 +43,8 @@ public:
     // Appends a new row (after every stored row, whose keys are read first) and returns its
     // provisional key.
     Key appendNew();
+    // A row whose stored row is gone becomes a new row of this view, in its place; its new key.
+    Key makeNew(int row);
     void removeAt(int row);
 
     // The stored values of a row, read with its page when not held; nullptr for a new row or a

@@ -49,9 +49,9 @@ QString RowWriter::rowMatch(Key key, const Row* read, QVariantList* values) cons
     if (!byRowid && !sharedTable)
         return where;
     // Through a stored query, the row's own columns: the employee's joined to it are another row's.
-    const SourceDef* own = m_target.storedIn.isEmpty() ? &m_target : Schema::source(m_target.storedIn);
+    const SourceDef& own = m_target.ownTable();
     for (int c = 0; read && c < m_columns.size(); ++c) {
-        if (!m_target.column(m_columns.at(c)) || !own || !own->column(m_columns.at(c)))
+        if (!m_target.column(m_columns.at(c)) || !own.column(m_columns.at(c)))
             continue;
         where += QStringLiteral(" AND ") + Engine::sameAs(m_db, Engine::quoted(m_db, m_columns.at(c)));
         values->append(read->at(c));
@@ -59,13 +59,21 @@ QString RowWriter::rowMatch(Key key, const Row* read, QVariantList* values) cons
     return where;
 }
 
-// The record a refused store names: by its employee number where it has one.
+// The record a message names: by its employee number where it has one, else by its first column
+// (a department's or an account's name).
 QString RowWriter::recordName(const Row* read) const
 {
-    const int number = int(m_columns.indexOf(QStringLiteral("员工编号")));
-    if (read && number >= 0 && !read->at(number).toString().isEmpty())
-        return QStringLiteral("员工编号为“%1”的这条记录").arg(read->at(number).toString());
-    return QStringLiteral("这一行");
+    const QString words = m_target.recordWords.isEmpty() ? QStringLiteral("记录") : m_target.recordWords;
+    const QString employeeNo = QStringLiteral("员工编号");
+    const SourceDef& own = m_target.ownTable();
+    const QString naming = own.column(employeeNo) ? employeeNo : own.columns.value(0).name;
+    const int at = int(m_columns.indexOf(naming));
+    const QString name = read && at >= 0 ? read->at(at).toString() : QString();
+    if (name.isEmpty())
+        return QStringLiteral("这条%1").arg(words);
+    if (naming == employeeNo)
+        return QStringLiteral("员工编号为“%1”的这条%2").arg(name, words);
+    return QStringLiteral("%1“%2”").arg(words, name);
 }
 
 // A stored query's triggers change no row count, so whether its row still exists is asked.
@@ -73,6 +81,11 @@ bool RowWriter::rowStillThere(Key key) const
 {
     if (m_target.newKeyQuery.isEmpty())
         return true;
+    return rowExists(key);
+}
+
+bool RowWriter::rowExists(Key key) const
+{
     QSqlQuery query(m_db);
     query.prepare(
         QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(Engine::quoted(m_db, m_target.name), m_target.keyColumn));
@@ -80,6 +93,13 @@ bool RowWriter::rowStillThere(Key key) const
     const bool found = query.exec() && query.next();
     query.finish();
     return found;
+}
+
+// A row that no longer holds what was read; whether it is gone altogether is noted for the caller.
+Status RowWriter::refused(const Edit& edit)
+{
+    m_rowGone = !rowExists(edit.key);
+    return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone.arg(recordName(edit.read))));
 }
 
 Result<RowWriter::Key> RowWriter::write(const Edit& edit)
@@ -107,7 +127,7 @@ Result<RowWriter::Key> RowWriter::write(const Edit& edit)
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")));
     } else {
         if (!rowStillThere(edit.key))
-            return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone.arg(recordName(edit.read))));
+            return refused(edit);
         QStringList assignments;
         for (const QString& n : names)
             assignments << n + QStringLiteral(" = ?");
@@ -121,7 +141,7 @@ Result<RowWriter::Key> RowWriter::write(const Edit& edit)
     const bool throughView = !m_target.newKeyQuery.isEmpty();
     const bool counted = !throughView || Engine::countsRowsThroughTriggers(m_db);
     if (!edit.isNew && counted && query.numRowsAffected() == 0)
-        return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone.arg(recordName(edit.read))));
+        return refused(edit);
     Key newKey = edit.key;
     if (edit.isNew) {
         newKey = Engine::lastInsertKey(m_db, query).toLongLong();
@@ -142,10 +162,15 @@ Result<QVector<RowWriter::Key>> RowWriter::store(const QVector<Edit>& rows)
     if (Status begun = transaction.begun(); !begun)
         return Status::failure(QStringLiteral("保存失败：%1").arg(begun.description()));
     QVector<Key> written;
-    for (const Edit& edit : rows) {
-        const Result<Key> key = write(edit);
-        if (!key)
+    m_deletedEdit.reset();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        m_rowGone = false;
+        const Result<Key> key = write(rows.at(i));
+        if (!key) {
+            if (m_rowGone)
+                m_deletedEdit = int(i);
             return key.status();
+        }
         written.append(*key);
     }
     if (Status committed = transaction.commit(); !committed)

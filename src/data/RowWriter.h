@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <optional>
+
 class QSqlDatabase;
 
 class RowWriter {
@@ -30,20 +32,28 @@ public:
 
     // Stores every row in one transaction, all or nothing; the key of each row afterwards.
     Result<QVector<Key>> store(const QVector<Edit>& rows);
+    // After a refused store: the edit whose row is no longer in the database at all (deleted
+    // elsewhere), when that was the refusal.
+    std::optional<int> deletedEdit() const { return m_deletedEdit; }
     // Deletes a stored row.
     Status remove(Key key, const Row* read);
 
     // The stored value of each pending text, as the database will hold it, over the values read.
     Row storedValues(const QHash<int, QString>& texts, Row read) const;
+    // The record as a message names it ("员工编号为“A1”的这条培训记录", "部门“办公室”").
+    QString recordName(const Row* read) const;
 
 private:
     ColumnDef columnAt(int column) const;
     QString rowMatch(Key key, const Row* read, QVariantList* values) const;
     bool rowStillThere(Key key) const;
-    QString recordName(const Row* read) const;
+    bool rowExists(Key key) const;
+    Status refused(const Edit& edit);
     Result<Key> write(const Edit& edit);
 
     QSqlDatabase& m_db;
     const SourceDef& m_target;
     QStringList m_columns;
+    bool m_rowGone = false;
+    std::optional<int> m_deletedEdit;
 };

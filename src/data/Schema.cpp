@@ -86,16 +86,22 @@ QList<SourceDef> makeSources()
 
     const QString zgjlKey = "SELECT seq FROM sqlite_sequence WHERE name = 'zgjl'";
     return {
-        { .name = "mang", .columns = employeeColumnDefs(), .keyColumn = "rowid" },
-        { .name = "zgjl", .columns = zgjl, .keyColumn = "id" },
-        { .name = "gz", .columns = gz, .keyColumn = "编号" },
-        { .name = "dep", .columns = { { "部门名称", T::Text } }, .keyColumn = "rowid" },
-        { .name = "func", .columns = { { "岗位名称", T::Text } }, .keyColumn = "rowid" },
+        { .name = "mang", .columns = employeeColumnDefs(), .keyColumn = "rowid", .recordWords = "员工记录" },
+        { .name = "zgjl", .columns = zgjl, .keyColumn = "id", .recordWords = "培训记录" },
+        { .name = "gz", .columns = gz, .keyColumn = "编号", .recordWords = "工资记录" },
+        { .name = "dep", .columns = { { "部门名称", T::Text } }, .keyColumn = "rowid", .recordWords = "部门" },
+        { .name = "func", .columns = { { "岗位名称", T::Text } }, .keyColumn = "rowid", .recordWords = "岗位" },
         { .name = "user",
             .columns = { { "user", T::Text }, { .name = "pass", .type = T::Text, .caseSensitive = true } },
-            .keyColumn = "rowid" },
-        { .name = "query", .columns = employeeColumnDefs(), .keyColumn = "rowid" },
-        { .name = "zgjlcj", .columns = zgjlcj, .keyColumn = "id", .newKeyQuery = zgjlKey, .storedIn = "zgjl" },
+            .keyColumn = "rowid",
+            .recordWords = "用户" },
+        { .name = "query", .columns = employeeColumnDefs(), .keyColumn = "rowid", .recordWords = "员工记录" },
+        { .name = "zgjlcj",
+            .columns = zgjlcj,
+            .keyColumn = "id",
+            .newKeyQuery = zgjlKey,
+            .storedIn = "zgjl",
+            .recordWords = "培训记录" },
         { .name = "gztj", .columns = gztj, .keyColumn = "编号", .writable = false },
     };
 }
@@ -108,6 +114,12 @@ const ColumnDef* SourceDef::column(const QString& wanted) const
         if (c.name.compare(wanted, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
+}
+
+const SourceDef& SourceDef::ownTable() const
+{
+    const SourceDef* own = storedIn.isEmpty() ? nullptr : Schema::source(storedIn);
+    return own ? *own : *this;
 }
 
 namespace Schema {

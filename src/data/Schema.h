@@ -31,8 +31,11 @@ struct SourceDef {
     QString newKeyQuery {}; // reads the key of the row just inserted, in the same transaction; empty: lastInsertId
     bool writable = true;
     QString storedIn {}; // a stored query written through its triggers: the table its own columns are in
+    QString recordWords {}; // what one row is called where a message names it (培训记录, 部门)
 
     const ColumnDef* column(const QString& name) const;
+    // The table a row is stored in: this one, or the one a stored query writes through.
+    const SourceDef& ownTable() const;
 };
 
 namespace Schema {

@@ -1,6 +1,9 @@
 #include "ColumnBinding.h"
 
 #include "BoundView.h"
+#include "ViewErrors.h"
+
+#include <QWidget>
 
 ColumnBinding::ColumnBinding(QObject* owner, Reader read, Writer write, Lock lock)
     : QObject(owner)
@@ -16,6 +19,7 @@ void ColumnBinding::bind(BoundView* view, const QString& column)
         disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
     m_column = column;
+    askAboutDeletedRows(view, qobject_cast<QWidget*>(parent()));
     connect(view, &BoundView::currentChanged, this, &ColumnBinding::load);
     connect(view, &QAbstractItemModel::modelReset, this, &ColumnBinding::load);
     connect(view, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {

@@ -29,6 +29,7 @@ void DataGrid::bind(BoundView* view, const QStringList& columns)
         disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
     m_columns = columns;
+    askAboutDeletedRows(view, this);
     // Connected before the table and its selection model connect theirs: while a row goes, they
     // move the grid's current cell, and that must not move the view in the middle of the change.
     connect(view, &QAbstractItemModel::rowsAboutToBeRemoved, this, &DataGrid::onViewRowsChanging);

@@ -26,6 +26,7 @@ NavigationBar::NavigationBar(const QString& objectName, BoundView* view, QWidget
 {
     setObjectName(objectName);
     setFrameShape(QFrame::StyledPanel);
+    askAboutDeletedRows(view, this);
     m_first = makeButton("first", QStringLiteral("|◀"), QStringLiteral("第一条"), this);
     m_previous = makeButton("previous", QStringLiteral("◀"), QStringLiteral("上一条"), this);
     m_next = makeButton("next", QStringLiteral("▶"), QStringLiteral("下一条"), this);

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void staleRowNeverChangesAnotherEmployee();
     void storeThroughStoredQueryNoticesDeletedRow();
     void leavingAnEmptiedNewRowEndsAfterTheLastRow();
+    void rowDeletedElsewhereIsStoredAnewOrDropped_data();
+    void rowDeletedElsewhereIsStoredAnewOrDropped();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -476,6 +478,107 @@ void TestBoundView::leavingAnEmptiedNewRowEndsAfterTheLastRow()
     QVERIFY(!view.moveFirst().ok());
     QCOMPARE(view.rows(), 0);
     QCOMPARE(moved.count(), 1);
+}
+
+void TestBoundView::rowDeletedElsewhereIsStoredAnewOrDropped_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("store"); // update, move or batch
+    QTest::addColumn<bool>("anew");
+    QTest::addColumn<QString>("record"); // as the question names it
+    QTest::addColumn<QString>("check"); // the first row's stored values
+    QTest::addColumn<QStringList>("stored"); // what check reads when it was stored anew
+    const QString employee = "员工编号为“A1”的这条员工记录";
+    const QString training = "员工编号为“A1”的这条培训记录";
+    const QString wage = "员工编号为“A1”的这条工资记录";
+    const QString mang = "SELECT 姓名, 所学专业 FROM mang WHERE 员工编号 = 'A1'";
+    const QString zgjl = "SELECT 培训地点, 费用方式 FROM zgjl WHERE 费用方式 = '公费'";
+    const QString gz = "SELECT 底薪, 奖金 FROM gz WHERE 员工编号 = 'A1'";
+    const QStringList mangStored { "张三", "数学" }, zgjlStored { "北京", "公费" }, gzStored { "100", "50" };
+    for (const QString store : { "update", "move", "batch" }) {
+        for (const bool anew : { true, false }) {
+            const QString how = store + (anew ? ", stored anew" : ", dropped");
+            QTest::addRow("employee, %s", qPrintable(how)) << "mang"
+                                                           << "所学专业"
+                                                           << "数学" << store << anew << employee << mang << mangStored;
+            QTest::addRow("training through zgjlcj, %s", qPrintable(how))
+                << "select * from zgjlcj where 员工编号 = ?"
+                << "费用方式"
+                << "公费" << store << anew << training << zgjl << zgjlStored;
+            QTest::addRow("wage, %s", qPrintable(how)) << "select * from gz"
+                                                       << "奖金"
+                                                       << "50" << store << anew << wage << gz << gzStored;
+        }
+    }
+}
+
+// Another connection deletes the first row while it holds typing: the clerk is asked once, and
+// either answer leaves the view able to store and move again.
+void TestBoundView::rowDeletedElsewhereIsStoredAnewOrDropped()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, store);
+    QFETCH(bool, anew);
+    QFETCH(QString, record);
+    QFETCH(QString, check);
+    QFETCH(QStringList, stored);
+    m_db->exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('A1', '北京'), ('A1', '上海')");
+    m_db->exec("INSERT INTO gz (员工编号, 底薪) VALUES ('A1', 100), ('A2', 200)");
+    BoundView view;
+    view.setRecordSource(source, source.contains('?') ? QVariantList { "A1" } : QVariantList {});
+    QVERIFY(view.refresh().ok());
+    const int rows = view.rows();
+    QStringList questions;
+    view.setDeletedRowQuestion([&](const QString& question) {
+        questions << question;
+        return anew;
+    });
+    if (source == "mang")
+        m_db->exec("DELETE FROM mang WHERE 员工编号 = 'A1'");
+    else if (source.contains("zgjlcj"))
+        m_db->exec("DELETE FROM zgjl WHERE 培训地点 = '北京'");
+    else
+        m_db->exec("DELETE FROM gz WHERE 员工编号 = 'A1'");
+    QVERIFY(view.setText(0, view.columnIndex(column), typed).ok());
+    if (store == "batch")
+        QVERIFY(view.setText(1, view.columnIndex(column), "8").ok());
+
+    const Status status = store == "update" ? view.update() : store == "move" ? view.moveNext() : view.updateBatch();
+    QVERIFY2(status.ok(), qPrintable(status.description()));
+    QCOMPARE(questions.size(), 1);
+    QCOMPARE(questions.first(),
+        record
+            + "已在别处被删除，您对它的修改还没有保存。\n要把您输入的内容保存为一条新记录吗？选“否”则放弃您输入的内容"
+              "。");
+    const QList<QVariantList> found = m_db->rows(check);
+    if (anew) {
+        QCOMPARE(found.size(), 1);
+        QStringList texts;
+        for (const QVariant& v : found.first())
+            texts << v.toString();
+        QCOMPARE(texts, stored);
+        QCOMPARE(view.rows(), rows);
+        QVERIFY(!view.isNewRow(0) && !view.isRowDirty(0));
+        QCOMPARE(view.text(0, view.columnIndex(column)), typed);
+    } else {
+        QVERIFY(found.isEmpty());
+        QCOMPARE(view.rows(), rows - 1);
+    }
+    if (store == "update")
+        QCOMPARE(view.hasCurrentRow(), anew);
+    if (store == "batch")
+        QCOMPARE(view.text(anew ? 1 : 0, view.columnIndex(column)), QString("8"));
+    for (int row = 0; row < view.rows(); ++row)
+        QVERIFY(!view.isRowDirty(row));
+    // Usable again: the next store asks nothing.
+    QVERIFY(view.moveLast().ok());
+    QVERIFY(view.setCurrentText(column, "9").ok());
+    QVERIFY(view.update().ok());
+    QCOMPARE(questions.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestBoundView)

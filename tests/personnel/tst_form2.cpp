@@ -73,6 +73,8 @@ private Q_SLOTS:
     void newEmployeeKeepsTheDefaultsShown_data();
     void newEmployeeKeepsTheDefaultsShown();
     void comboBoxesAreAnnouncedByTheirLabels();
+    void employeeDeletedElsewhereIsAskedAboutOnce_data();
+    void employeeDeletedElsewhereIsAskedAboutOnce();
 
 private:
     Form2* openForNewEmployee();
@@ -541,6 +543,43 @@ void TestForm2::comboBoxesAreAnnouncedByTheirLabels()
     QStringList labels { "性别：", "所在部门：", "岗位名称：", "最高学历：" };
     labels.sort();
     QCOMPARE(names, labels);
+}
+
+void TestForm2::employeeDeletedElsewhereIsAskedAboutOnce_data()
+{
+    QTest::addColumn<bool>("anew");
+    QTest::newRow("stored anew") << true;
+    QTest::newRow("dropped") << false;
+}
+
+// Another program deletes the employee being typed in: "保存" asks once, and either answer leaves
+// the form on a new row, ready for the next employee.
+void TestForm2::employeeDeletedElsewhereIsAskedAboutOnce()
+{
+    QFETCH(bool, anew);
+    m_fixture.db().addEmployee("A1", "张三");
+    MessageRecorder rec;
+    Form2::showOnEmployee("A1");
+    Form2* form = ScreenRegistry::find<Form2>();
+    QVERIFY(activate(form));
+    typeText(box(form, "Text4"), "数学");
+    m_fixture.db().exec("DELETE FROM mang");
+    rec.answer = anew;
+    click(form, "Command4");
+    rec.answer = true;
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(rec.shown.first().question);
+    QVERIFY2(rec.lastText().startsWith("员工编号为“A1”的这条员工记录已在别处被删除"), qPrintable(rec.lastText()));
+    const QList<QVariantList> stored = m_fixture.db().rows("SELECT 员工编号, 姓名, 所学专业 FROM mang");
+    if (anew)
+        QCOMPARE(stored, (QList<QVariantList> { { "A1", "张三", "数学" } }));
+    else
+        QVERIFY(stored.isEmpty());
+    QVERIFY(adodc1(form)->isNewRow(adodc1(form)->currentRow()));
+    typeText(box(form, "Text1"), "B2");
+    click(form, "Command4");
+    QCOMPARE(rec.shown.size(), 1);
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang WHERE 员工编号 = 'B2'").toInt(), 1);
 }
 
 QTEST_MAIN(TestForm2)

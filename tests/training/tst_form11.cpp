@@ -3,7 +3,10 @@
 #include "BoundLabel.h"
 #include "BoundView.h"
 #include "CurrentEmployeeNo.h"
+#include "DataGrid.h"
+#include "DatabaseCommands.h"
 #include "Form11.h"
+#include "Form14.h"
 #include "MessageRecorder.h"
 #include "NavigationBar.h"
 #include "ScreenEvents.h"
@@ -46,6 +49,8 @@ private Q_SLOTS:
     void unreadableRecordsAreToldOnceAndShowNothing();
     void formNobodyPointedShowsEveryRecordAndFirstEmployee();
     void closingTellsTheTrainingList();
+    void recordDeletedElsewhereIsAskedAboutOnce_data();
+    void recordDeletedElsewhereIsAskedAboutOnce();
 
 private:
     Form11* openOn(const QString& employeeNo);
@@ -55,6 +60,7 @@ private:
     QString shown(const char* label) const { return control<BoundLabel>(m_form, label)->text(); }
     void click(const char* button) const { QTest::mouseClick(control<QPushButton>(m_form, button), Qt::LeftButton); }
     void refuseTrainingWrites(const char* event);
+    void chooseInTrainingList(const QString& place);
 
     std::unique_ptr<TestDatabase> m_db;
     QPointer<Form11> m_form;
@@ -426,6 +432,103 @@ void TestForm11::closingTellsTheTrainingList()
     m_form->close();
     QCOMPARE(closed.count(), 1);
     QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl WHERE 费用方式 = '未存'").toInt(), 0);
+}
+
+void TestForm11::recordDeletedElsewhereIsAskedAboutOnce_data()
+{
+    QTest::addColumn<QString>("deletedBy");
+    QTest::addColumn<bool>("repointedByList"); // else by the training picker's way in
+    QTest::addColumn<bool>("anew");
+    QTest::addColumn<QString>("employee"); // whom the frame and the rows show afterwards
+    QTest::newRow("another connection, stored anew") << "connection" << false << true << "E2";
+    QTest::newRow("another connection, dropped") << "connection" << false << false << "E2";
+    QTest::newRow("the training list's 删除 and 修改, stored anew") << "list" << true << true << "E2";
+    QTest::newRow("the training list's 删除 and 修改, dropped") << "list" << true << false << "E2";
+    QTest::newRow("系统初始化, stored anew") << "initialisation" << false << true << "";
+    QTest::newRow("系统初始化, dropped") << "initialisation" << false << false << "";
+    QTest::newRow("a restore, stored anew") << "restore" << false << true << "E2";
+    QTest::newRow("a restore, dropped") << "restore" << false << false << "E2";
+}
+
+// The record being typed in goes while the form is open; the next re-pointing asks once whether
+// to keep the typing as a new record, and afterwards the form works on the chosen employee.
+void TestForm11::recordDeletedElsewhereIsAskedAboutOnce()
+{
+    QFETCH(QString, deletedBy);
+    QFETCH(bool, repointedByList);
+    QFETCH(bool, anew);
+    QFETCH(QString, employee);
+    MessageRecorder rec;
+    if (deletedBy == "restore")
+        DatabaseCommands::backUp(nullptr); // before the record existed
+    m_db->exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('E1', '天津')");
+    QVERIFY(openOn("E1"));
+    QTest::mouseClick(control<NavigationBar>(m_form, "Adodc1")->lastButton(), Qt::LeftButton);
+    QCOMPARE(box("Text3")->text(), QString("天津"));
+    typeText(box("Text5"), "公费");
+
+    if (deletedBy == "connection") {
+        m_db->exec("DELETE FROM zgjl WHERE 培训地点 = '天津'");
+    } else if (deletedBy == "list") {
+        Form14::showForDelete();
+        chooseInTrainingList("天津");
+        QTest::mouseClick(control<QPushButton>(ScreenRegistry::find<Form14>(), "Command1"), Qt::LeftButton);
+    } else if (deletedBy == "initialisation") {
+        DatabaseCommands::initialize(nullptr);
+    } else {
+        DatabaseCommands::restore(nullptr);
+    }
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl WHERE 培训地点 = '天津'").toInt(), 0);
+
+    rec.shown.clear();
+    rec.answer = anew;
+    if (repointedByList) {
+        Form14::showForModify();
+        chooseInTrainingList("北京");
+        QTest::mouseClick(control<QPushButton>(ScreenRegistry::find<Form14>(), "Command2"), Qt::LeftButton);
+    } else {
+        QVERIFY(openOn("E2"));
+    }
+    rec.answer = true;
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY(rec.shown.first().question);
+    QCOMPARE(rec.shown.first().text,
+        QString("员工编号为“E1”的这条培训记录已在别处被删除，您对它的修改还没有保存。\n"
+                "要把您输入的内容保存为一条新记录吗？选“否”则放弃您输入的内容。"));
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl WHERE 员工编号 = 'E1' AND 培训地点 = '天津' AND 费用方式 = '公费'")
+                 .toInt(),
+        anew ? 1 : 0);
+
+    // The frame and the rows name the same employee, and the form works on.
+    QCOMPARE(shown("Label5"), employee);
+    BoundView* records = view("Adodc1");
+    QCOMPARE(records->rows(), employee.isEmpty() ? 0 : 2);
+    for (int row = 0; row < records->rows(); ++row)
+        QCOMPARE(records->text(row, records->columnIndex("员工编号")), employee);
+    QCOMPARE(CurrentEmployeeNo::value(), QString("E2"));
+    click("Command2");
+    typeText(box("Text3"), "重庆");
+    click("Command1");
+    QTest::mouseClick(control<NavigationBar>(m_form, "Adodc1")->firstButton(), Qt::LeftButton);
+    QVERIFY2(rec.shown.size() == 1, qPrintable(rec.lastText()));
+    QCOMPARE(m_db->scalar("SELECT 员工编号 FROM zgjl WHERE 培训地点 = '重庆'").toString(), QString("E2"));
+}
+
+void TestForm11::chooseInTrainingList(const QString& place)
+{
+    Form14* list = ScreenRegistry::find<Form14>();
+    QVERIFY(list);
+    auto* grid = control<DataGrid>(list, "DataGrid1");
+    auto* records = control<BoundView>(list, "Adodc1");
+    for (int row = 0; row < records->rows(); ++row) {
+        if (records->text(row, records->columnIndex("培训地点")) == place) {
+            const QModelIndex cell = grid->model()->index(row, grid->viewColumn("培训地点"));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+            QCOMPARE(records->currentRow(), row);
+            return;
+        }
+    }
+    QFAIL(qPrintable("no training record at " + place));
 }
 
 QTEST_MAIN(TestForm11)
