@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "PasswordRecord.h"
 #include "ScreenRegistry.h"
+#include "ScreenRows.h"
 #include "Steps.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -60,7 +61,7 @@ Form10::Form10()
     Adodc1->setColumnHeading(kName, QStringLiteral("用户名"));
     Adodc1->setColumnWithheld(kPassword);
     Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
-    runSkippingFailures({ [this] { return Adodc1->refresh(); } });
+    openRows(this, { Adodc1 });
 
     Label1 = new QLabel(QStringLiteral("设定用户"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -8,6 +8,7 @@
 #include "Frames.h"
 #include "Messages.h"
 #include "ScreenRegistry.h"
+#include "ScreenRows.h"
 #include "Steps.h"
 #include "Twips.h"
 
@@ -107,7 +108,7 @@ Form3::Form3()
     Adodc2 = new BoundView(ConnectionStrings::kBoundView, this);
     Adodc2->setObjectName(QStringLiteral("Adodc2"));
     Adodc2->setRecordSource(QStringLiteral("func"));
-    runSkippingFailures({ [this] { return Adodc1->refresh(); }, [this] { return Adodc2->refresh(); } });
+    openRows(this, { Adodc1, Adodc2 });
 
     DataGrid1 = new DataGrid(QStringLiteral("DataGrid1"), this);
     DataGrid1->bind(Adodc1, { kDepartment });

@@ -5,7 +5,7 @@
 #include "DataGrid.h"
 #include "Fonts.h"
 #include "NavigationBar.h"
-#include "Steps.h"
+#include "ScreenRows.h"
 #include "TextBox.h"
 #include "Twips.h"
 
@@ -24,8 +24,8 @@ EmployeePicker::EmployeePicker(EmployeePickerDesign design, QWidget* parent)
     Adodc1 = new BoundView(ConnectionStrings::kBoundView, this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
     Adodc1->setRecordSource(QStringLiteral("select * from mang"));
-    // Without the file the grid stays empty; "选择" then opens its target on no rows.
-    runSkippingFailures({ [this] { return Adodc1->refresh(); } });
+    // Without rows "选择" opens its target on no rows.
+    openRows(this, { Adodc1 });
 
     DataGrid1 = new DataGrid(QStringLiteral("DataGrid1"), this);
     DataGrid1->bind(Adodc1, m_design.gridColumns);

@@ -4,7 +4,7 @@
 #include "ComboBox.h"
 #include "ConnectionStrings.h"
 #include "Frames.h"
-#include "Steps.h"
+#include "ScreenRows.h"
 #include "TextArea.h"
 #include "TextBox.h"
 
@@ -133,8 +133,7 @@ void EmployeeRecordLayout::openViews(QWidget* window)
     Adodc1 = view("Adodc1", QStringLiteral("select * from mang"));
     Adodc2 = view("Adodc2", QStringLiteral("dep"));
     Adodc3 = view("Adodc3", QStringLiteral("func"));
-    runSkippingFailures({ [this] { return Adodc1->refresh(); }, [this] { return Adodc2->refresh(); },
-        [this] { return Adodc3->refresh(); } });
+    openRows(window, { Adodc1, Adodc2, Adodc3 });
 }
 
 void EmployeeRecordLayout::bindRecord()

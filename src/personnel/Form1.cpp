@@ -9,6 +9,7 @@
 #include "Schema.h"
 #include "ScreenEvents.h"
 #include "ScreenRegistry.h"
+#include "ScreenRows.h"
 #include "Steps.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -27,7 +28,7 @@ Form1::Form1()
     Adodc1 = new BoundView(ConnectionStrings::kBoundView, this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
     Adodc1->setRecordSource(QStringLiteral("mang"));
-    runSkippingFailures({ [this] { return Adodc1->refresh(); } });
+    openRows(this, { Adodc1 });
 
     Label3 = new QLabel(QStringLiteral("请选择员工："), this);
     Label3->setObjectName(QStringLiteral("Label3"));

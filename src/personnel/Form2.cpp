@@ -91,6 +91,12 @@ Form2::Form2()
     ui.Combo4->setCurrentIndex(-1);
     ui.bindRecord();
     ui.Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
+    connect(ui.Adodc1, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_newEmployeeWanted && ui.Adodc1->isOpen()) {
+            m_newEmployeeWanted = false;
+            QMetaObject::invokeMethod(this, &Form2::beginNewEmployee, Qt::QueuedConnection);
+        }
+    });
 
     connect(Command2, &QPushButton::clicked, this, &Form2::onCommand2Clicked);
     connect(Command4, &QPushButton::clicked, this, &Form2::onCommand4Clicked);
@@ -103,17 +109,23 @@ Form2::Form2()
     connect(ui.Combo4, &QComboBox::currentTextChanged, this, &Form2::onCombo4Change);
 }
 
-void Form2::showForNewEmployee()
+void Form2::showForNewEmployee() { ScreenRegistry::show<Form2>()->beginNewEmployee(); }
+
+// The new row first, so that the emptied and defaulted boxes belong to the new employee and never
+// to the row the form stood on. Rows that could not be read yet (the database busy) get the new
+// row once they are, rather than showing the first employee to be typed over.
+void Form2::beginNewEmployee()
 {
-    Form2* form = ScreenRegistry::show<Form2>();
-    // The new row first, so that the emptied and defaulted boxes belong to the new employee
-    // and never to the row the form stood on.
-    if (!form->startNewRow())
+    if (!ui.Adodc1->isOpen()) {
+        m_newEmployeeWanted = true;
         return;
-    form->ui.Text3->setText(QString());
-    form->ui.Text5->setText(QString());
-    form->ui.Combo1->setText(QString());
-    form->ui.Combo4->setText(QString());
+    }
+    if (!startNewRow())
+        return;
+    ui.Text3->setText(QString());
+    ui.Text5->setText(QString());
+    ui.Combo1->setText(QString());
+    ui.Combo4->setText(QString());
 }
 
 // What the form holds is stored first, under the checks of a move; a refusal has been told by

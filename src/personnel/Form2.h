@@ -50,6 +50,7 @@ private:
     void onCombo4Change();
 
     bool startNewRow();
+    void beginNewEmployee();
     bool employeeNoIsValid();
     void fillDefault(QWidget* box, const QString& column, const QString& value);
     void forgetDefault(const QString& column);
@@ -66,4 +67,5 @@ private:
 
     DefaultedColumns m_defaulted;
     bool m_fillingDefaults = false;
+    bool m_newEmployeeWanted = false; // asked for before the rows could be read
 };

@@ -11,7 +11,7 @@
 #include "JoinedEmployees.h"
 #include "Messages.h"
 #include "NavigationBar.h"
-#include "Steps.h"
+#include "ScreenRows.h"
 #include "TextBox.h"
 #include "Twips.h"
 #include "Values.h"
@@ -73,8 +73,7 @@ QueryScreen::QueryScreen(QueryScreenConfig config)
     Adodc3 = new BoundView(ConnectionStrings::kBoundView, this);
     Adodc3->setObjectName(QStringLiteral("Adodc3"));
     Adodc3->setRecordSource(QStringLiteral("func"));
-    runSkippingFailures({ [this] { return Adodc1->refresh(); }, [this] { return Adodc2->refresh(); },
-        [this] { return Adodc3->refresh(); } });
+    openRows(this, { Adodc1, Adodc2, Adodc3 });
 
     DataGrid1 = new DataGrid(QStringLiteral("DataGrid1"), this);
     DataGrid1->bind(Adodc1, m_config.gridColumns);

@@ -11,7 +11,7 @@
 #include "NavigationBar.h"
 #include "ScreenEvents.h"
 #include "ScreenRegistry.h"
-#include "Steps.h"
+#include "ScreenRows.h"
 #include "TextArea.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -204,13 +204,12 @@ void Form11::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-// A form nobody pointed at an employee shows every training record and the first employee;
-// without the file it stays empty.
+// A form nobody pointed at an employee shows every training record and the first employee.
 void Form11::openDefaultViews()
 {
     if (m_pointedByCaller)
         return;
-    runSkippingFailures({ [this] { return Adodc1->refresh(); }, [this] { return Adodc3->refresh(); } });
+    openRows(this, { Adodc1, Adodc3 });
 }
 
 // What was typed and not stored is dropped with the form; the training list shows what was.

@@ -11,6 +11,7 @@
 #include "NavigationBar.h"
 #include "ScreenEvents.h"
 #include "ScreenRegistry.h"
+#include "ScreenRows.h"
 #include "Steps.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -35,8 +36,7 @@ Form14::Form14()
     Adodc2 = new BoundView(ConnectionStrings::kBoundView, this);
     Adodc2->setObjectName(QStringLiteral("Adodc2"));
     Adodc2->setRecordSource(QStringLiteral("select * from mang "));
-    // Without the file the list stays empty.
-    runSkippingFailures({ [this] { return Adodc1->refresh(); }, [this] { return Adodc2->refresh(); } });
+    openRows(this, { Adodc1, Adodc2 });
 
     Label1 = new QLabel(QStringLiteral("请选择员工："), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -14,8 +14,12 @@ public:
     {
         if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
             auto* window = static_cast<QWidget*>(watched);
-            if (window->isWindow() && !qobject_cast<QMessageBox*>(window)) {
+            if (window->isWindow() && qobject_cast<QMessageBox*>(window)) {
+                m_boxWasLast = true;
+            } else if (window->isWindow()) {
                 m_switched = window != m_last;
+                m_fromBox = !m_switched && m_boxWasLast;
+                m_boxWasLast = false;
                 m_last = window;
             }
         }
@@ -23,10 +27,13 @@ public:
     }
 
     bool cameFromAnotherWindow(const QWidget* window) const { return window == m_last && m_switched; }
+    bool cameBackFromMessage(const QWidget* window) const { return window == m_last && m_fromBox; }
 
 private:
     QPointer<QWidget> m_last;
     bool m_switched = false;
+    bool m_boxWasLast = false; // the last window activated was a message box
+    bool m_fromBox = false;
 };
 
 ActivationWatcher* watcher()
@@ -47,5 +54,7 @@ namespace WindowActivation {
 void watch() { watcher(); }
 
 bool cameFromAnotherWindow(const QWidget* window) { return watcher()->cameFromAnotherWindow(window); }
+
+bool cameBackFromMessage(const QWidget* window) { return watcher()->cameBackFromMessage(window); }
 
 } // namespace WindowActivation

@@ -10,5 +10,7 @@ namespace WindowActivation {
 void watch();
 // Asked while the window handles its activation.
 bool cameFromAnotherWindow(const QWidget* window);
+// The window became active again as one of the application's message boxes closed.
+bool cameBackFromMessage(const QWidget* window);
 
 } // namespace WindowActivation

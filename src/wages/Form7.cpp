@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "NavigationBar.h"
 #include "ScreenRegistry.h"
+#include "ScreenRows.h"
 #include "Steps.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -53,12 +54,12 @@ Form7::Form7(QWidget* parent)
     Adodc1->setRecordSource(QStringLiteral("select * from gz"));
     // Every caller points the view at one employee's rows right after showing the form, so the
     // default source is read only if no caller did: reading every wage row first would cost far
-    // more than the employee's own rows. A failed open leaves the form empty.
+    // more than the employee's own rows.
     QMetaObject::invokeMethod(
         this,
         [this] {
             if (!Adodc1->isOpen())
-                runSkippingFailures({ [this] { return Adodc1->refresh(); } });
+                openRows(this, { Adodc1 });
         },
         Qt::QueuedConnection);
 

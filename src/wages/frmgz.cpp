@@ -9,6 +9,7 @@
 #include "NavigationBar.h"
 #include "Schema.h"
 #include "ScreenRegistry.h"
+#include "ScreenRows.h"
 #include "Steps.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -63,8 +64,7 @@ frmgz::frmgz(QWidget* parent)
     Adodc3 = new BoundView(ConnectionStrings::kBoundView, this);
     Adodc3->setObjectName(QStringLiteral("Adodc3"));
     Adodc3->setRecordSource(QStringLiteral("mang"));
-    // A file that cannot be read leaves the window empty; every command then says why.
-    runSkippingFailures({ [this] { return datPrimaryRS->refresh(); }, [this] { return Adodc3->refresh(); } });
+    openRows(this, { datPrimaryRS, Adodc3 });
 
     detailFrame = new QGroupBox(this);
     detailFrame->setObjectName(QStringLiteral("detailFrame"));

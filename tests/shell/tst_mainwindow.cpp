@@ -9,6 +9,7 @@
 #include "Form17.h"
 #include "Form2.h"
 #include "FrmMain.h"
+#include "LockWait.h"
 #include "MessageRecorder.h"
 #include "Program.h"
 #include "ScreenRegistry.h"
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void trainingListModeFollowsMenu();
     void trainingWorkFromTheMenu();
     void windowLooks();
+    void screenOpenedUnderALongLockSaysSoAndReadsLater_data();
+    void screenOpenedUnderALongLockSaysSoAndReadsLater();
 };
 
 void TestMainWindow::menuBarInOrder()
@@ -332,6 +335,90 @@ void TestMainWindow::trainingWorkFromTheMenu()
     QCOMPARE(db.rows("SELECT 员工编号, 培训地点, ifnull(费用方式, '') FROM zgjl ORDER BY id"),
         (QList<QVariantList> { { "E1", "北京", "公费" }, { "E2", "广州", "" } }));
     QVERIFY(rec.shown.isEmpty());
+}
+
+void TestMainWindow::screenOpenedUnderALongLockSaysSoAndReadsLater_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("view"); // one whose rows the screen shows
+    QTest::newRow("修改信息") << "mnudanganxiugai"
+                              << "Form1"
+                              << "Adodc1";
+    QTest::newRow("增加员工: the department list") << "mnudanganzengjia"
+                                                   << "Form2"
+                                                   << "Adodc2";
+    QTest::newRow("管理工资信息") << "afdafds"
+                                  << "frmgz"
+                                  << "datPrimaryRS";
+    QTest::newRow("计发工资信息") << "mnulaozijifa"
+                                  << "Form16"
+                                  << "Adodc1";
+    QTest::newRow("用户管理") << "munyonghu"
+                              << "Form10"
+                              << "Adodc1";
+    QTest::newRow("配置管理") << "mnupeizhi"
+                              << "Form3"
+                              << "Adodc2";
+    QTest::newRow("培训信息录入") << "munpeixunluru"
+                                  << "Form17"
+                                  << "Adodc1";
+    QTest::newRow("培训信息修改") << "munpeixunmodi"
+                                  << "Form14"
+                                  << "Adodc2";
+    QTest::newRow("查询信息") << "mnudanganchaxun"
+                              << "Form4"
+                              << "Adodc3";
+    QTest::newRow("培训信息查询") << "munpeixunchaxun"
+                                  << "Form13"
+                                  << "Adodc1";
+}
+
+// Another program holds the database longer than the lock wait: the screen says the database is
+// busy instead of opening empty and silent, and reads its rows when the clerk comes back to it.
+void TestMainWindow::screenOpenedUnderALongLockSaysSoAndReadsLater()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, screen);
+    QFETCH(QString, view);
+    TestDatabase db;
+    db.addEmployee("E1", "张三");
+    QVERIFY(db.exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('E1', '上海')"));
+    QVERIFY(db.exec("INSERT INTO gz (员工编号, 底薪) VALUES ('E1', 100)"));
+    QVERIFY(db.exec("INSERT INTO dep VALUES ('办公室')"));
+    QVERIFY(db.exec("INSERT INTO func VALUES ('科长')"));
+    QVERIFY(db.exec("INSERT INTO [user] ([user], pass) VALUES ('clerk', 'x')"));
+    const std::chrono::milliseconds usual = LockWait::limit();
+    LockWait::setLimit(std::chrono::milliseconds(200));
+    MessageRecorder rec;
+    auto* window = FrmMain::showMainWindow();
+    QVERIFY(db.holdEveryoneOff());
+    window->findChild<QAction*>(item)->trigger();
+    QWidget* opened = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == screen && w->isVisible())
+            opened = w;
+    QVERIFY(opened);
+    auto* rows = opened->findChild<BoundView*>(view);
+    QVERIFY(rows);
+    QTRY_COMPARE(rec.shown.size(), 1);
+    QVERIFY2(rec.lastText().contains(db.onServer() ? "另一位用户" : "正被另一个程序使用"), qPrintable(rec.lastText()));
+    QVERIFY2(rec.lastText().endsWith("回到这个窗口时将重新读取数据。"), qPrintable(rec.lastText()));
+    QCOMPARE(rows->rows(), 0);
+    QVERIFY(db.exec("ROLLBACK"));
+    QVERIFY(window->isVisible());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(rows->rows(), 0); // not read behind the clerk's back
+    opened->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(opened));
+    QTRY_VERIFY(rows->rows() > 0);
+    QCOMPARE(rec.shown.size(), 1);
+    if (screen == "Form2") { // a new employee was asked for: never the first one shown to be typed over
+        auto* record = opened->findChild<BoundView*>("Adodc1");
+        QTRY_VERIFY(record->isNewRow(record->currentRow()));
+    }
+    LockWait::setLimit(usual);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -261,3 +261,10 @@ bool TestDatabase::usesIndex(const QString& sql, const QVariantList& values)
         return steps.join('\n').contains(QStringLiteral("Index"));
     return !steps.isEmpty() && steps.first().contains(QStringLiteral("INDEX"));
 }
+
+bool TestDatabase::holdEveryoneOff()
+{
+    if (!onServer())
+        return exec("BEGIN EXCLUSIVE");
+    return exec("BEGIN") && exec("LOCK TABLE mang, zgjl, gz, dep, func, \"user\", query IN ACCESS EXCLUSIVE MODE");
+}

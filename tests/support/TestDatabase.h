@@ -52,6 +52,10 @@ public:
     // An employee with the given number and name (other columns empty).
     void addEmployee(const QString& number, const QString& name);
 
+    // Begins a write on this connection that keeps every other connection from reading or
+    // writing until "ROLLBACK": another program holding the file, a long change on the server.
+    bool holdEveryoneOff();
+
 private:
     bool createOnServer(Content content);
     void dropOnServer();
