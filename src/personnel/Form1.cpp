@@ -6,6 +6,7 @@
 #include "DataGrid.h"
 #include "Fonts.h"
 #include "Form2.h"
+#include "Frames.h"
 #include "Schema.h"
 #include "ScreenEvents.h"
 #include "ScreenRegistry.h"
@@ -73,15 +74,15 @@ Form1::Form1()
 void Form1::showForModify()
 {
     Form1* list = ScreenRegistry::show<Form1>();
-    list->Command2->setVisible(true);
-    list->Command1->setVisible(false);
+    offerInMode(list->Command2, true);
+    offerInMode(list->Command1, false);
 }
 
 void Form1::showForDelete()
 {
     Form1* list = ScreenRegistry::load<Form1>(); // the mode is set before the list shows
-    list->Command2->setVisible(false);
-    list->Command1->setVisible(true);
+    offerInMode(list->Command2, false);
+    offerInMode(list->Command1, true);
     ScreenRegistry::show<Form1>();
 }
 

@@ -7,6 +7,7 @@
 #include "DataGrid.h"
 #include "Fonts.h"
 #include "Form11.h"
+#include "Frames.h"
 #include "Messages.h"
 #include "NavigationBar.h"
 #include "ScreenEvents.h"
@@ -112,15 +113,15 @@ Form14::Form14()
 void Form14::showForModify()
 {
     Form14* list = ScreenRegistry::show<Form14>();
-    list->Command2->setVisible(true);
-    list->Command1->setVisible(false);
+    offerInMode(list->Command2, true);
+    offerInMode(list->Command1, false);
 }
 
 void Form14::showForDelete()
 {
     Form14* list = ScreenRegistry::show<Form14>();
-    list->Command2->setVisible(false);
-    list->Command1->setVisible(true);
+    offerInMode(list->Command2, false);
+    offerInMode(list->Command1, true);
 }
 
 // The training form stored changes: the grid shows them. What was typed in the list itself is

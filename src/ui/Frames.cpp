@@ -27,3 +27,9 @@ QFrame* horizontalRule(QWidget* parent)
     rule->setFrameShadow(QFrame::Sunken);
     return rule;
 }
+
+void offerInMode(QWidget* control, bool offered)
+{
+    control->setVisible(offered);
+    control->setEnabled(offered);
+}

@@ -13,3 +13,6 @@ QGroupBox* blueFrame(const QString& objectName, const QString& caption, QWidget*
 QLabel* captionFor(QWidget* box, const QString& caption, QWidget* parent);
 // A horizontal rule between rows.
 QFrame* horizontalRule(QWidget* parent);
+// Shows or hides a control of a screen's mode; a hidden one is disabled too, so that a screen
+// reader's press cannot reach it either.
+void offerInMode(QWidget* control, bool offered);

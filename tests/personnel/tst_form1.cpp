@@ -41,6 +41,7 @@ private Q_SLOTS:
     void modifyStoresWhatTheOpenFormHolds_data();
     void modifyStoresWhatTheOpenFormHolds();
     void deleteRemovesTheChosenRowWithoutQuestion();
+    void hiddenDeleteCannotBePressedInModifyMode();
     void emptyTable();
 
 private:
@@ -186,6 +187,20 @@ void TestForm1::deleteRemovesTheChosenRowWithoutQuestion()
     QVERIFY(rec.shown.isEmpty());
     QCOMPARE(m_fixture.db().rows("SELECT 员工编号 FROM mang ORDER BY 员工编号"),
         (QList<QVariantList> { { "A1" }, { "A3" } }));
+}
+
+// A screen reader reaches hidden buttons too: in modify mode, "删除" must not delete.
+void TestForm1::hiddenDeleteCannotBePressedInModifyMode()
+{
+    m_fixture.db().addEmployee("A1", "张三");
+    m_fixture.db().addEmployee("A2", "李四");
+    Form1::showForModify();
+    Form1* list = ScreenRegistry::find<Form1>();
+    pressAsScreenReader(button(list, "Command1"));
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 2);
+    Form1::showForDelete();
+    pressAsScreenReader(button(list, "Command1"));
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 1);
 }
 
 void TestForm1::emptyTable()

@@ -4,6 +4,7 @@
 #include "TextBox.h"
 #include "Typing.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QtTest>
 
@@ -22,6 +23,14 @@ ComboBox* combo(const QObject* screen, const char* name) { return control<ComboB
 QPushButton* button(const QObject* screen, const char* name) { return control<QPushButton>(screen, name); }
 
 void click(const QObject* screen, const char* name) { QTest::mouseClick(button(screen, name), Qt::LeftButton); }
+
+void pressAsScreenReader(QPushButton* button)
+{
+    QAccessibleInterface* pressable = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(pressable && pressable->actionInterface());
+    pressable->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(300); // the press is an animated click of about 100 ms
+}
 
 bool ScreenFixture::start()
 {

@@ -29,6 +29,9 @@ ComboBox* combo(const QObject* screen, const char* name);
 QPushButton* button(const QObject* screen, const char* name);
 // A mouse click on the button, as the user gives it.
 void click(const QObject* screen, const char* name);
+// The button's press action, as a screen reader gives it (it reaches hidden buttons too), and the
+// click that follows it.
+void pressAsScreenReader(QPushButton* button);
 
 // init() calls start() under QVERIFY, cleanup() calls finish().
 class ScreenFixture {

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void modifyOpensTheTrainingFormAndChangesShowWhenItCloses_data();
     void modifyOpensTheTrainingFormAndChangesShowWhenItCloses();
     void deleteRemovesTheRecordAtOnce();
+    void hiddenDeleteCannotBePressedInModifyMode();
     void emptyTable();
     void panelFailureIsToldOnceAndListStaysUsable();
     void failedRereadIsToldAndKeepsTheRows();
@@ -210,6 +211,18 @@ void TestForm14::deleteRemovesTheRecordAtOnce()
     QTest::mouseClick(button("Command1"), Qt::LeftButton); // nothing current: nothing happens
     QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 2);
     QVERIFY(rec.shown.isEmpty());
+}
+
+// A screen reader reaches hidden buttons too: in modify mode, "删除" must not delete.
+void TestForm14::hiddenDeleteCannotBePressedInModifyMode()
+{
+    Form14::showForModify();
+    chooseRow(1);
+    pressAsScreenReader(button("Command1"));
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 3);
+    Form14::showForDelete();
+    pressAsScreenReader(button("Command1"));
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM zgjl").toInt(), 2);
 }
 
 void TestForm14::emptyTable()
