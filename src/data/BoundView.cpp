@@ -41,7 +41,7 @@ Status BoundView::ensureConnection()
         return Status::success();
     // Opened again in place: the rows held keep reading through the same object.
     if (!m_connection)
-        m_connection = std::make_unique<Connection>();
+        m_connection = std::make_unique<Connection>(Connection::Session::Shared);
     return m_connection->openFor(m_connectionString);
 }
 
@@ -303,7 +303,7 @@ Status BoundView::storeRows(const QVector<int>& rowsToStore)
         }
         // A server that went away (restarted, network lost): the next store connects afresh.
         if (!Engine::stillConnected(m_connection->database())) {
-            m_connection->close();
+            m_connection->drop();
             return newKeys.status();
         }
         const std::optional<int> deleted = writer.deletedEdit();

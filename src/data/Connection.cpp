@@ -8,6 +8,7 @@
 #include "Transaction.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QThread>
 
@@ -19,7 +20,7 @@ namespace {
 // same address: a new one costs the server a process of its own and the collation's first use
 // some milliseconds, a kept one a round trip to check that it still answers. Each is used by one
 // Connection at a time, as a new one would be.
-const int kIdleLimit = 2; // each kept one is a server process beyond what the open screens use
+const int kIdleLimit = 1; // each kept one is a server process beyond the views' shared one
 
 struct Idle {
     QString location;
@@ -41,13 +42,6 @@ void dropIdle()
     }
 }
 
-bool mayKeep(const QSqlDatabase& db, const QString& location)
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread() && PostgresDatabase::isLocation(location) && db.isOpen()
-        && !Transaction::isOpenOn(db);
-}
-
 void keep(QSqlDatabase db, const QString& location)
 {
     static const bool dropAtExit = (qAddPostRoutine(dropIdle), true);
@@ -60,10 +54,15 @@ void keep(QSqlDatabase db, const QString& location)
     }
 }
 
-std::optional<QSqlDatabase> takeKept(const QString& location)
+bool inMainThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
+    return app && QThread::currentThread() == app->thread();
+}
+
+std::optional<QSqlDatabase> takeKept(const QString& location)
+{
+    if (!inMainThread())
         return std::nullopt;
     for (qsizetype i = idle().size() - 1; i >= 0; --i) {
         if (idle().at(i).location != location)
@@ -76,7 +75,54 @@ std::optional<QSqlDatabase> takeKept(const QString& location)
     return std::nullopt;
 }
 
+bool mayKeep(const QSqlDatabase& db, const QString& location)
+{
+    return inMainThread() && PostgresDatabase::isLocation(location) && db.isOpen() && !Transaction::isOpenOn(db);
+}
+
+// Closing keeps a server connection for the next open, or ends it.
+void release(QSqlDatabase& db, const QString& location)
+{
+    if (!db.isValid())
+        return;
+    if (mayKeep(db, location)) {
+        keep(db, location);
+        db = QSqlDatabase();
+        return;
+    }
+    ConnectionNames::remove(db);
+}
+
+Result<QSqlDatabase> connectTo(const QString& path)
+{
+    if (std::optional<QSqlDatabase> kept = takeKept(path))
+        return std::move(*kept);
+    return PostgresDatabase::isLocation(path) ? PostgresDatabase::open(path) : SqliteDatabase::open(path);
+}
+
 } // namespace
+
+// The session the shared Connections to one server use; it goes when the last of them closes.
+struct Connection::Shared {
+    QString location;
+    QSqlDatabase db;
+    ~Shared() { release(db, location); }
+};
+
+namespace {
+
+QHash<QString, std::weak_ptr<Connection::Shared>>& sharedSessions()
+{
+    static QHash<QString, std::weak_ptr<Connection::Shared>> sessions;
+    return sessions;
+}
+
+} // namespace
+
+Connection::Connection(Session session)
+    : m_session(session)
+{
+}
 
 Connection::~Connection() { close(); }
 
@@ -89,12 +135,24 @@ Status Connection::openFile(const QString& path)
 {
     close();
     m_path = path;
-    if (std::optional<QSqlDatabase> kept = takeKept(path)) {
-        m_db = std::move(*kept);
+    if (m_session == Session::Shared && inMainThread() && PostgresDatabase::isLocation(path)) {
+        std::weak_ptr<Shared>& entry = sharedSessions()[path];
+        std::shared_ptr<Shared> shared = entry.lock();
+        if (!shared) {
+            shared = std::make_shared<Shared>();
+            shared->location = path;
+            entry = shared;
+        }
+        if (!shared->db.isValid()) { // the first to open it, or the first since it was dropped
+            Result<QSqlDatabase> opened = connectTo(path);
+            if (!opened)
+                return opened.status();
+            shared->db = std::move(opened).value();
+        }
+        m_shared = std::move(shared);
         return Status::success();
     }
-    Result<QSqlDatabase> opened
-        = PostgresDatabase::isLocation(path) ? PostgresDatabase::open(path) : SqliteDatabase::open(path);
+    Result<QSqlDatabase> opened = connectTo(path);
     if (!opened)
         return opened.status();
     m_db = std::move(opened).value();
@@ -103,14 +161,25 @@ Status Connection::openFile(const QString& path)
 
 void Connection::closeKept() { dropIdle(); }
 
+bool Connection::isOpen() const
+{
+    const QSqlDatabase& db = m_shared ? m_shared->db : m_db;
+    return db.isValid() && db.isOpen();
+}
+
+QSqlDatabase& Connection::database() { return m_shared ? m_shared->db : m_db; }
+
 void Connection::close()
 {
-    if (!m_db.isValid())
-        return;
-    if (mayKeep(m_db, m_path)) {
-        keep(m_db, m_path);
-        m_db = QSqlDatabase();
-        return;
-    }
-    ConnectionNames::remove(m_db);
+    m_shared.reset();
+    release(m_db, m_path);
+}
+
+void Connection::drop()
+{
+    if (m_shared && m_shared->db.isValid())
+        ConnectionNames::remove(m_shared->db);
+    m_shared.reset();
+    if (m_db.isValid())
+        ConnectionNames::remove(m_db);
 }

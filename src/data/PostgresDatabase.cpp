@@ -317,6 +317,20 @@ QString arrayElement(const QVariant& value)
     return '"' + text + '"';
 }
 
+// A connection that was there and is gone (the server stopped or restarted, the session ended by
+// its administrator, the network cut), as opposed to one that could not be made.
+bool connectionLost(const QString& state, const QString& native)
+{
+    if (state == "08003" || state == "08006" || state == "57P01" || state == "57P02")
+        return true;
+    for (const char* words : { "server closed the connection", "no connection to the server", "terminating connection",
+             "could not receive data from server", "could not send data to server", "SSL SYSCALL error",
+             "SSL connection has been closed", "connection to server was lost" })
+        if (native.contains(QLatin1String(words)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString insertColumnArrays(const QString& quotedTable, const QStringList& quotedColumns, const QList<ColumnType>& types)
@@ -350,14 +364,18 @@ QString describe(const QSqlError& error)
     // failed:" text; the server reached and refusing is told before a server not reached.
     if (state == "55P03" || state == "40P01" || state == "40001")
         meaning = QStringLiteral("记录正被另一位用户修改，请稍后再试");
+    else if (state == "53300" || native.contains("too many connections") || native.contains("too many clients")
+        || native.contains("connection slots are reserved"))
+        meaning = QStringLiteral("数据库服务器的连接数已到上限，请稍后再试，或请服务器的管理员提高上限");
     else if (state.startsWith("28") || native.contains("authentication failed") || native.contains("role \""))
         meaning = QStringLiteral("数据库服务器拒绝了这个账号或密码");
     else if (state == "3D000" || (native.contains("database \"") && native.contains("does not exist")))
         meaning = QStringLiteral("服务器上没有这个数据库");
-    else if (state.startsWith("08") || state == "57P01" || state == "57P02" || state == "57P03"
-        || native.contains("connection to server") || native.contains("server closed the connection")
-        || native.contains("no connection to the server") || native.contains("terminating connection"))
-        meaning = QStringLiteral("无法连接数据库服务器，或与服务器的连接已断开");
+    else if (connectionLost(state, native))
+        meaning = QStringLiteral("与数据库服务器的连接已断开");
+    else if (state.startsWith("08") || state == "57P03" || native.contains("connection to server")
+        || native.contains("could not connect") || native.contains("timeout expired"))
+        meaning = QStringLiteral("无法连接数据库服务器");
     else if (state == "42501")
         meaning = QStringLiteral("这个账号没有权限进行此操作");
     else if (state == "53100")

@@ -37,7 +37,7 @@ Status DataEnvironment1::openConnection()
 {
     if (m_connection && m_connection->isOpen())
         return Status::success();
-    auto connection = std::make_shared<Connection>();
+    auto connection = std::make_shared<Connection>(Connection::Session::Shared); // one session with the screens
     if (Status opened = connection->openFile(m_path); !opened)
         return Status::failure(QStringLiteral("报表无法打开数据库：%1").arg(opened.description()));
     m_connection = std::move(connection);

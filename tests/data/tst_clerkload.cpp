@@ -166,7 +166,7 @@ void TestClerkLoad::serverStoppedInTheMiddleOfAStore()
         QVERIFY(server.script("halt"));
         const Status stored = view.update();
         QVERIFY(!stored.ok());
-        QVERIFY2(stored.description().contains("无法连接数据库服务器"), qPrintable(stored.description()));
+        QVERIFY2(stored.description().contains("与数据库服务器的连接已断开"), qPrintable(stored.description()));
         QCOMPARE(view.currentText("姓名"), QString("停机时输入"));
         QVERIFY(view.isCurrentDirty());
 

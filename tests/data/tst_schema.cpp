@@ -288,7 +288,7 @@ void TestSchema::serverErrorsInWords_data()
                                << "另一位用户";
     QTest::newRow("server stopped") << "57P01"
                                     << "terminating connection due to administrator command"
-                                    << "无法连接数据库服务器";
+                                    << "与数据库服务器的连接已断开";
     QTest::newRow("connection lost") << ""
                                      << "server closed the connection unexpectedly"
                                      << "连接已断开";
@@ -353,7 +353,18 @@ void TestSchema::serverErrorIsOneLine_data()
     QTest::newRow("server gone") << ""
                                  << "FATAL:  terminating connection due to administrator command\nserver closed the "
                                     "connection unexpectedly\n\tThis probably means the server terminated abnormally\n"
-                                 << "无法连接数据库服务器，或与服务器的连接已断开";
+                                 << "与数据库服务器的连接已断开";
+    QTest::newRow("server not reached") << ""
+                                        << "connection to server on socket \"/run/postgresql/.s.PGSQL.5432\" "
+                                           "failed: No such file or directory\n\tIs the server running locally?"
+                                        << "无法连接数据库服务器";
+    QTest::newRow("too many clients") << ""
+                                      << "FATAL:  sorry, too many clients already"
+                                      << "数据库服务器的连接数已到上限，请稍后再试，或请服务器的管理员提高上限";
+    QTest::newRow("role's connection limit") << ""
+                                             << "connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: "
+                                                "FATAL:  too many connections for role \"clerk\""
+                                             << "数据库服务器的连接数已到上限，请稍后再试，或请服务器的管理员提高上限";
 }
 
 void TestSchema::serverErrorIsOneLine()

@@ -1,7 +1,9 @@
 // Wage records grid: adding, refused and accepted updates, deleting, the position caption, data errors.
 #include "BoundView.h"
 #include "ComboBox.h"
+#include "Connection.h"
 #include "DataGrid.h"
+#include "DatabaseLocation.h"
 #include "MessageRecorder.h"
 #include "NavigationBar.h"
 #include "ScreenRegistry.h"
@@ -35,6 +37,7 @@ private Q_SLOTS:
     void refusedMoveKeepsGridOnTheViewsRow_data();
     void refusedMoveKeepsGridOnTheViewsRow();
     void movesOnNoRowsAreSilent();
+    void unreachableDatabaseIsTold();
 
 private:
     void open();
@@ -307,6 +310,44 @@ void TestFrmgz::refreshRereadsRows()
     QCOMPARE(m_form->findChild<DataGrid*>("DataGrid1")->model()->rowCount(), 2);
     QCOMPARE(caption(), QString("Record: 1"));
     QVERIFY(rec.shown.isEmpty());
+}
+
+// The database cannot be reached as the screen opens (the server refuses the account more
+// connections, the file is gone): the screen says so once, rather than showing no rows without a
+// word; asking again (刷新) tells it again.
+void TestFrmgz::unreachableDatabaseIsTold()
+{
+    TestDatabase& db = m_fixture.db();
+    addWageRows(1);
+    const QString role = QStringLiteral("limited_%1").arg(QCoreApplication::applicationPid());
+    if (db.onServer()) {
+        QVERIFY(db.exec(QStringLiteral("CREATE ROLE %1 LOGIN CONNECTION LIMIT 0").arg(role)));
+        DatabaseLocation::setServer(QString(db.path()).replace("postgresql://postgres@", "postgresql://" + role + "@"));
+        Connection::closeKept();
+    } else {
+        QVERIFY(QFile::rename(db.path(), db.path() + ".away"));
+    }
+    const QString told = db.onServer() ? "连接数已到上限" : "找不到数据库文件";
+    {
+        MessageRecorder rec;
+        open();
+        QTRY_COMPARE(rec.shown.size(), 1);
+        QVERIFY2(rec.lastText().contains(told), qPrintable(rec.lastText()));
+        QCOMPARE(m_form->findChild<DataGrid*>("DataGrid1")->model()->rowCount(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.shown.size(), 1); // once, though two views could not open
+        click("cmdRefresh");
+        QTRY_COMPARE(rec.shown.size(), 2);
+        QVERIFY2(rec.lastText().contains(told), qPrintable(rec.lastText()));
+        m_form->close();
+        QCoreApplication::processEvents();
+    }
+    if (db.onServer()) {
+        DatabaseLocation::setServer(db.path());
+        QVERIFY(db.exec(QStringLiteral("DROP ROLE %1").arg(role)));
+    } else {
+        QVERIFY(QFile::rename(db.path() + ".away", db.path()));
+    }
 }
 
 QTEST_MAIN(TestFrmgz)
