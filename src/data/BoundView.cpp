@@ -301,10 +301,17 @@ Status BoundView::storeRows(const QVector<int>& rowsToStore)
                 afterStore(rows.at(i), newKeys->at(i), writer);
             return Status::success();
         }
-        // A server that went away (restarted, network lost): the next store connects afresh.
+        if (writer.commitAnswerLost())
+            return settleLostCommit(rows, writer);
+        // A server that went away (restarted, network lost) has stored none of it; the next store
+        // connects afresh.
         if (!Engine::stillConnected(m_connection->database())) {
             m_connection->drop();
-            return newKeys.status();
+            QString said = newKeys.status().description();
+            if (!said.endsWith(QStringLiteral("。")))
+                said += QStringLiteral("。");
+            return Status::failure(
+                said + QStringLiteral("您输入的内容还在，这次没有保存；再保存一次时会重新连接服务器。"));
         }
         const std::optional<int> deleted = writer.deletedEdit();
         if (!deleted || !m_deletedRowQuestion)
@@ -347,6 +354,44 @@ void BoundView::dropRow(int row)
     removeRow(row);
     if (wasCurrent)
         setCurrent(row, true);
+}
+
+// The connection broke while the server had the COMMIT: whether the rows were stored is asked on
+// a fresh connection. A row the server holds as typed is shown as stored; otherwise the typing
+// stays and the clerk is told that storing it again might make it twice.
+Status BoundView::settleLostCommit(const QVector<int>& rowsToStore, const RowWriter& writer)
+{
+    const QString lost = QStringLiteral("保存时与数据库服务器的连接断开了，不知道这次保存是否已经完成。");
+    m_connection->drop();
+    if (!m_connection->openFor(m_connectionString))
+        return Status::failure(lost
+            + QStringLiteral("现在也连不上服务器。您输入的内容还在；连接恢复后，请先重新打开这个窗口，"
+                             "看服务器上是否已有这些内容，再决定是否重新保存，以免重复。"));
+    int unsettled = 0;
+    for (int i = 0; i < rowsToStore.size(); ++i) {
+        const int row = rowsToStore.at(i);
+        const QHash<int, QString> typed = m_pending.value(keyAt(row));
+        const Key key = writer.keysWritten().value(i, keyAt(row));
+        const std::optional<PageCache::Row> held = m_rows->fetch(key);
+        const PageCache::Row intended
+            = writer.storedValues(typed, m_rows->isNew(row) ? PageCache::Row(columns().size()) : m_rows->held(row));
+        bool asTyped = held.has_value();
+        for (auto it = typed.constBegin(); asTyped && it != typed.constEnd(); ++it)
+            asTyped = Values::toText(typeOf(it.key()), held->value(it.key()))
+                == Values::toText(typeOf(it.key()), intended.value(it.key()));
+        if (!asTyped) {
+            ++unsettled;
+            continue;
+        }
+        m_pending.remove(keyAt(row));
+        m_rows->replace(row, key, *held);
+        Q_EMIT dataChanged(index(row, 0), index(row, std::max<int>(0, columns().size() - 1)));
+    }
+    if (unsettled == 0)
+        return Status::success(); // the server has it all: shown as it holds it
+    return Status::failure(lost
+        + QStringLiteral("服务器上现在没有您输入的内容（也可能稍后才出现）；您输入的内容还在。"
+                         "请过一会儿重新打开这个窗口查看，确认没有保存后再保存，以免重复。"));
 }
 
 Status BoundView::update()
@@ -414,9 +459,14 @@ Status BoundView::deleteCurrent()
     if (!m_rows->isNew(row)) {
         if (!isWritable())
             return Status::failure(QStringLiteral("这些数据只能查看，不能删除。"));
+        if (Status connected = ensureConnection(); !connected)
+            return connected;
         RowWriter writer(m_connection->database(), *m_active.target, columns());
-        if (Status removed = writer.remove(keyAt(row), m_rows->row(row)); !removed)
+        if (Status removed = writer.remove(keyAt(row), m_rows->row(row)); !removed) {
+            if (!Engine::stillConnected(m_connection->database()))
+                m_connection->drop(); // the next try connects afresh
             return removed;
+        }
     }
     removeRow(row);
     setCurrent(row, true);

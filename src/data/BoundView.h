@@ -147,6 +147,7 @@ private:
     Status storeRows(const QVector<int>& rows);
     Key renewRow(int row);
     void dropRow(int row);
+    Status settleLostCommit(const QVector<int>& rows, const RowWriter& writer);
     void afterStore(int row, Key newKey, const RowWriter& writer);
     void removeRow(int row);
     void setCurrent(int row, bool onDeleted = false);

@@ -48,6 +48,29 @@ QList<ColumnType> copiedTypes(const SourceDef& table)
 // statement.
 int rowsPerBatch(int columns) { return std::clamp(16000 / std::max(1, columns), 1, 500); }
 
+// A value the target cannot hold as it is (a text with NUL, on a server) refuses the copy, naming
+// the record and the column, before anything is committed.
+Status checkStorable(QSqlDatabase& to, const SourceDef& table, const QVariantList& row)
+{
+    const int first = table.keyColumn == QLatin1String("rowid") ? 1 : 0; // the row's key, when it comes first
+    for (int c = 0; c < table.columns.size(); ++c) {
+        const QString why = Engine::unstorableText(to, row.at(first + c).toString());
+        if (why.isEmpty())
+            continue;
+        QString record = QStringLiteral("内部序号为 %1 的记录").arg(row.at(0).toString());
+        const auto number = std::find_if(table.columns.begin(), table.columns.end(),
+            [](const ColumnDef& d) { return d.name == QStringLiteral("员工编号"); });
+        if (const QString no = number == table.columns.end()
+                ? QString()
+                : row.at(first + int(number - table.columns.begin())).toString();
+            !no.isEmpty())
+            record = QStringLiteral("员工编号为“%1”的记录（内部序号 %2）").arg(no, row.at(0).toString());
+        return Status::failure(QStringLiteral("表 %1 中%2的“%3”%4。请先在程序中重新输入这一栏，再复制。")
+                                   .arg(table.name, record, table.columns.at(c).name, why));
+    }
+    return Status::success();
+}
+
 Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
 {
     QSqlQuery read(from);
@@ -73,6 +96,8 @@ Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
         QVariantList row;
         for (int i = 0; i < columns.size(); ++i)
             row.append(read.value(i));
+        if (Status storable = checkStorable(to, table, row); !storable)
+            return storable;
         rows.append(row);
         if (rows.size() == batch && !write(full))
             return failure(to, table.name, full);

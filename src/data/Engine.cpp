@@ -20,6 +20,11 @@ QString describe(const QSqlDatabase& db, const QSqlError& error)
     return isServer(db) ? PostgresDatabase::describe(error) : SqliteDatabase::describe(error);
 }
 
+QString unstorableText(const QSqlDatabase& db, const QString& text)
+{
+    return isServer(db) ? PostgresDatabase::unstorableText(text) : QString();
+}
+
 QString sameAs(const QSqlDatabase& db, const QString& quotedColumn)
 {
     return quotedColumn + (isServer(db) ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?"));
@@ -49,6 +54,8 @@ bool stillConnected(QSqlDatabase& db)
 {
     if (!isServer(db))
         return true;
+    if (!db.isOpen()) // the driver closes a connection it found broken
+        return false;
     QSqlQuery ping(db);
     return ping.exec(QStringLiteral("SELECT 1"));
 }

@@ -20,6 +20,8 @@ bool isServer(const QSqlDatabase& db);
 QString quoted(const QSqlDatabase& db, const QString& name);
 // The user's words for a database error on this connection.
 QString describe(const QSqlDatabase& db, const QSqlError& error);
+// Why the database cannot hold a text as it is, or empty when it can (the file holds any text).
+QString unstorableText(const QSqlDatabase& db, const QString& text);
 // "column matches value, NULL matching NULL", the value as one ? placeholder.
 QString sameAs(const QSqlDatabase& db, const QString& quotedColumn);
 // The statement that starts a transaction that will write.

@@ -333,6 +333,11 @@ bool connectionLost(const QString& state, const QString& native)
 
 } // namespace
 
+QString unstorableText(const QString& text)
+{
+    return text.contains(QChar(0)) ? QStringLiteral("含有空字符（U+0000），数据库服务器不能保存这样的文字") : QString();
+}
+
 QString insertColumnArrays(const QString& quotedTable, const QStringList& quotedColumns, const QList<ColumnType>& types)
 {
     QStringList arrays;

@@ -40,6 +40,9 @@ QStringList schemaStatements();
 // (only a rule's message, in the words of whoever added the rule).
 QString describe(const QSqlError& error);
 
+// Why the server cannot hold a text as it is (a NUL character), or empty when it can.
+QString unstorableText(const QString& text);
+
 // Many rows in one INSERT: each column's values as one array parameter, unnested on the server,
 // which reads an array far faster than as many separate values.
 QString insertColumnArrays(

@@ -76,21 +76,25 @@ QString RowWriter::recordName(const Row* read) const
     return QStringLiteral("%1“%2”").arg(words, name);
 }
 
-// A stored query's triggers change no row count, so whether its row still exists is asked.
-bool RowWriter::rowStillThere(Key key) const
+// A stored query's triggers change no row count, so whether its row still exists is asked; a
+// question the database cannot answer is its failure, not a row gone.
+Result<bool> RowWriter::rowStillThere(Key key) const
 {
     if (m_target.newKeyQuery.isEmpty())
         return true;
     return rowExists(key);
 }
 
-bool RowWriter::rowExists(Key key) const
+Result<bool> RowWriter::rowExists(Key key) const
 {
     QSqlQuery query(m_db);
-    query.prepare(
-        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(Engine::quoted(m_db, m_target.name), m_target.keyColumn));
+    if (!query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
+                           .arg(Engine::quoted(m_db, m_target.name), m_target.keyColumn)))
+        return databaseFailure(m_db, QStringLiteral("保存失败"), query);
     query.addBindValue(key);
-    const bool found = query.exec() && query.next();
+    if (!query.exec())
+        return databaseFailure(m_db, QStringLiteral("保存失败"), query);
+    const bool found = query.next();
     query.finish();
     return found;
 }
@@ -98,7 +102,8 @@ bool RowWriter::rowExists(Key key) const
 // A row that no longer holds what was read; whether it is gone altogether is noted for the caller.
 Status RowWriter::refused(const Edit& edit)
 {
-    m_rowGone = !rowExists(edit.key);
+    const Result<bool> exists = rowExists(edit.key);
+    m_rowGone = exists && !*exists;
     return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone.arg(recordName(edit.read))));
 }
 
@@ -113,27 +118,38 @@ Result<RowWriter::Key> RowWriter::write(const Edit& edit)
         const Result<QVariant> stored = Values::toStored(column, edit.texts.value(c));
         if (!stored)
             return stored.status();
+        if (const QString why = Engine::unstorableText(m_db, stored->toString()); !why.isEmpty())
+            return Status::failure(
+                QStringLiteral("保存失败：%1的“%2”%3。请删去这个字符（可以重新输入这一栏）后再保存。")
+                    .arg(recordName(edit.read), column.name, why));
         names << Engine::quoted(m_db, column.name);
         values << *stored;
     }
 
     QSqlQuery query(m_db);
     const QString table = Engine::quoted(m_db, m_target.name);
+    bool prepared = false;
     if (edit.isNew) {
         QStringList marks;
         marks.fill(QStringLiteral("?"), names.size());
-        query.prepare(names.isEmpty()
+        prepared = query.prepare(names.isEmpty()
                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")));
     } else {
-        if (!rowStillThere(edit.key))
+        const Result<bool> there = rowStillThere(edit.key);
+        if (!there)
+            return there.status();
+        if (!*there)
             return refused(edit);
         QStringList assignments;
         for (const QString& n : names)
             assignments << n + QStringLiteral(" = ?");
-        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                          .arg(table, assignments.join(", "), rowMatch(edit.key, edit.read, &values)));
+        prepared = query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                     .arg(table, assignments.join(", "), rowMatch(edit.key, edit.read, &values)));
     }
+    // A statement the server could not prepare would run as an empty one and hide why.
+    if (!prepared)
+        return databaseFailure(m_db, QStringLiteral("保存失败"), query);
     for (const QVariant& v : values)
         query.addBindValue(v);
     if (!query.exec())
@@ -173,8 +189,12 @@ Result<QVector<RowWriter::Key>> RowWriter::store(const QVector<Edit>& rows)
         }
         written.append(*key);
     }
-    if (Status committed = transaction.commit(); !committed)
+    if (Status committed = transaction.commit(); !committed) {
+        // A server that still answers refused the COMMIT; one that is gone may have done it.
+        m_commitAnswerLost = !Engine::stillConnected(m_db);
+        m_keysWritten = written;
         return Status::failure(QStringLiteral("保存失败：%1").arg(committed.description()));
+    }
     return written;
 }
 
@@ -182,8 +202,9 @@ Status RowWriter::remove(Key key, const Row* read)
 {
     QVariantList values;
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2")
-                      .arg(Engine::quoted(m_db, m_target.name), rowMatch(key, read, &values)));
+    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2")
+                           .arg(Engine::quoted(m_db, m_target.name), rowMatch(key, read, &values))))
+        return databaseFailure(m_db, QStringLiteral("删除失败"), query);
     for (const QVariant& v : values)
         query.addBindValue(v);
     if (!query.exec())

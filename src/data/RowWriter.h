@@ -35,6 +35,10 @@ public:
     // After a refused store: the edit whose row is no longer in the database at all (deleted
     // elsewhere), when that was the refusal.
     std::optional<int> deletedEdit() const { return m_deletedEdit; }
+    // After a failed store: the connection broke while the server had the COMMIT, so the rows may
+    // be stored or not; the keys they were written under then.
+    bool commitAnswerLost() const { return m_commitAnswerLost; }
+    const QVector<Key>& keysWritten() const { return m_keysWritten; }
     // Deletes a stored row.
     Status remove(Key key, const Row* read);
 
@@ -46,8 +50,8 @@ public:
 private:
     ColumnDef columnAt(int column) const;
     QString rowMatch(Key key, const Row* read, QVariantList* values) const;
-    bool rowStillThere(Key key) const;
-    bool rowExists(Key key) const;
+    Result<bool> rowStillThere(Key key) const;
+    Result<bool> rowExists(Key key) const;
     Status refused(const Edit& edit);
     Result<Key> write(const Edit& edit);
 
@@ -56,4 +60,6 @@ private:
     QStringList m_columns;
     bool m_rowGone = false;
     std::optional<int> m_deletedEdit;
+    bool m_commitAnswerLost = false;
+    QVector<Key> m_keysWritten;
 };

@@ -37,7 +37,8 @@ void Transaction::markOpen(bool open)
 Transaction::~Transaction()
 {
     if (m_open) {
-        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        if (m_db.isOpen()) // a connection that broke has ended the transaction on the server
+            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
         markOpen(false);
     }
 }

@@ -45,6 +45,19 @@ Result<QVariant> toStored(const ColumnDef& column, const QString& text)
 {
     if (text.isEmpty())
         return QVariant();
+    // Half of a character pair (pasted from a program that cut one) is no text: the file would
+    // join it with the next character, the server turn it into "?".
+    if (!QStringView(text).isValidUtf16()) {
+        QString shown = text;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (shown.at(i).isHighSurrogate() && i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate())
+                ++i; // a whole pair
+            else if (shown.at(i).isSurrogate())
+                shown[i] = QChar::ReplacementCharacter;
+        }
+        return refused(column, shown,
+            QStringLiteral("其中有无效的字符（不成对的代理项，多半是从别的程序复制来时损坏的），请重新输入这一栏。"));
+    }
     switch (column.type) {
     case ColumnType::Text:
         return QVariant(text);

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void leavingAnEmptiedNewRowEndsAfterTheLastRow();
     void rowDeletedElsewhereIsStoredAnewOrDropped_data();
     void rowDeletedElsewhereIsStoredAnewOrDropped();
+    void textTheDatabaseCannotHoldIsRefused_data();
+    void textTheDatabaseCannotHoldIsRefused();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -579,6 +581,44 @@ void TestBoundView::rowDeletedElsewhereIsStoredAnewOrDropped()
     QVERIFY(view.setCurrentText(column, "9").ok());
     QVERIFY(view.update().ok());
     QCOMPARE(questions.size(), 1);
+}
+
+void TestBoundView::textTheDatabaseCannotHoldIsRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("onFile"); // stored on the file
+    QTest::addColumn<bool>("onServer");
+    QTest::addColumn<QString>("words"); // of the refusal
+    QTest::newRow("NUL") << QString::fromUtf16(u"a\u0000b", 3) << true << false << "空字符";
+    QTest::newRow("half a pair, then a letter") << QString::fromUtf16(u"\xD800x", 2) << false << false << "不成对";
+    QTest::newRow("the other half alone") << QString::fromUtf16(u"x\xDC00", 2) << false << false << "不成对";
+    QTest::newRow("a whole pair") << QString::fromUtf16(u"\xD840\xDC00", 2) << true << true << "";
+}
+
+// A text the database would change (the file joined half a pair with the next letter, the server
+// made it "?x"; the server cannot hold NUL at all) is refused naming the column, the typing kept;
+// whatever is stored reads back as typed.
+void TestBoundView::textTheDatabaseCannotHoldIsRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, onFile);
+    QFETCH(bool, onServer);
+    QFETCH(QString, words);
+    BoundView view;
+    view.setRecordSource("mang");
+    QVERIFY(view.refresh().ok());
+    QVERIFY(view.setCurrentText("姓名", text).ok());
+    const Status stored = view.update();
+    if (m_db->onServer() ? onServer : onFile) {
+        QVERIFY2(stored.ok(), qPrintable(stored.description()));
+        QCOMPARE(m_db->scalar("SELECT 姓名 FROM mang WHERE 员工编号 = 'A1'").toString(), text);
+        return;
+    }
+    QVERIFY(!stored.ok());
+    QVERIFY2(stored.description().contains(words), qPrintable(stored.description()));
+    QVERIFY2(stored.description().contains("姓名"), qPrintable(stored.description()));
+    QCOMPARE(view.currentText("姓名"), text);
+    QCOMPARE(m_db->scalar("SELECT 姓名 FROM mang WHERE 员工编号 = 'A1'").toString(), QString("张三"));
 }
 
 QTEST_GUILESS_MAIN(TestBoundView)

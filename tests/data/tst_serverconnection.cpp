@@ -1,8 +1,14 @@
 // The connection to a server: every parameter of its address reaches it, an address it cannot
 // take is refused in the user's words without its password, and the connection names itself.
+#include "BoundView.h"
+#include "Connection.h"
 #include "ConnectionNames.h"
+#include "ConnectionStrings.h"
+#include "CuttingProxy.h"
+#include "DatabaseLocation.h"
 #include "OwnServer.h"
 #include "PostgresDatabase.h"
+#include "Schema.h"
 #include "TestDatabase.h"
 
 #include <QProcess>
@@ -15,6 +21,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+Q_DECLARE_METATYPE(CuttingProxy::Cut)
+
 class TestServerConnection : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -23,6 +31,9 @@ private Q_SLOTS:
     void addressParameters_data();
     void addressParameters();
     void encryptionAsTheAddressAsks();
+    void cutConnectionIsToldAndTheNextStoreSucceeds();
+    void lostCommitAnswer_data();
+    void lostCommitAnswer();
 };
 
 namespace {
@@ -197,6 +208,119 @@ void TestServerConnection::encryptionAsTheAddressAsks()
     const Result<QString> missing = askServer(tcp + "?sslmode=verify-full&sslrootcert=/nonexistent.crt", encrypted);
     QVERIFY(!missing);
     QVERIFY2(missing.status().description().contains("证书"), qPrintable(missing.status().description()));
+}
+
+// The program's session is ended from outside while two views hold typing: the store says the
+// connection was lost and keeps the typing; the next store of each view succeeds on a new one.
+void TestServerConnection::cutConnectionIsToldAndTheNextStoreSucceeds()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    if (!db.onServer())
+        QSKIP("about the server only");
+    QTest::failOnWarning(QRegularExpression(".")); // neither Qt's nor libpq's
+    db.addEmployee("A1", "张三");
+    QVERIFY(db.exec("INSERT INTO gz (\"员工编号\", \"底薪\") VALUES ('A1', 100)"));
+    BoundView employees, wages;
+    employees.setRecordSource("mang");
+    wages.setRecordSource("gz");
+    QVERIFY(employees.refresh().ok());
+    QVERIFY(wages.refresh().ok());
+    QVERIFY(employees.setCurrentText("姓名", "李四").ok());
+    QVERIFY(wages.setCurrentText("底薪", "250").ok());
+
+    Connection views(Connection::Session::Shared); // the views' session, to learn its process
+    QVERIFY(views.openFor(ConnectionStrings::kBoundView).ok());
+    QSqlQuery pid(views.database());
+    QVERIFY(pid.exec("SELECT pg_backend_pid()") && pid.next());
+    QVERIFY(db.exec("SELECT pg_terminate_backend(?)", { pid.value(0) }));
+    pid.finish();
+
+    const Status cut = employees.update();
+    QVERIFY(!cut.ok());
+    QVERIFY2(cut.description().contains("与数据库服务器的连接已断开"), qPrintable(cut.description()));
+    QVERIFY2(cut.description().contains("您输入的内容还在"), qPrintable(cut.description()));
+    QCOMPARE(employees.currentText("姓名"), QString("李四"));
+    QVERIFY(employees.isCurrentDirty());
+
+    QVERIFY(employees.update().ok());
+    QVERIFY(wages.update().ok());
+    QCOMPARE(db.scalar("SELECT \"姓名\" FROM mang").toString(), QString("李四"));
+    QCOMPARE(db.scalar("SELECT \"底薪\" FROM gz").toDouble(), 250.0);
+}
+
+void TestServerConnection::lostCommitAnswer_data()
+{
+    QTest::addColumn<bool>("newRow");
+    QTest::addColumn<CuttingProxy::Cut>("cut");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("new row, stored") << true << CuttingProxy::Cut::AfterCommitAnswered << true;
+    QTest::newRow("new row, not stored") << true << CuttingProxy::Cut::BeforeCommitArrives << false;
+    QTest::newRow("change, stored") << false << CuttingProxy::Cut::AfterCommitAnswered << true;
+    QTest::newRow("change, not stored") << false << CuttingProxy::Cut::BeforeCommitArrives << false;
+}
+
+// The connection breaks while the server has the COMMIT. The view finds out on a new connection:
+// a store the server made shows as stored (storing again makes no second employee); one it did
+// not make is told as not known to be stored, with the typing kept, and the next store makes it.
+void TestServerConnection::lostCommitAnswer()
+{
+    QFETCH(bool, newRow);
+    QFETCH(CuttingProxy::Cut, cut);
+    QFETCH(bool, stored);
+    if (TestDatabase::testServer().isEmpty())
+        QSKIP("about the server only");
+    QTest::failOnWarning(QRegularExpression("."));
+    OwnServer server;
+    QVERIFY(server.started());
+    QVERIFY(Schema::createDatabase(server.address()).ok());
+    Connection check; // straight to the server, as another clerk
+    QVERIFY(check.openFile(server.address()).ok());
+    QVERIFY(QSqlQuery(check.database()).exec("INSERT INTO mang (\"员工编号\", \"姓名\") VALUES ('A0', '起初')"));
+    const auto names = [&check] {
+        QStringList all;
+        QSqlQuery query(check.database());
+        if (query.exec("SELECT \"员工编号\" || ':' || \"姓名\" FROM mang ORDER BY rowid"))
+            while (query.next())
+                all << query.value(0).toString();
+        return all;
+    };
+    CuttingProxy proxy(server.folder());
+    QVERIFY(proxy.isListening());
+    const QString before = DatabaseLocation::server();
+    Connection::closeKept();
+    DatabaseLocation::setServer(proxy.address(server.address()));
+    {
+        BoundView view;
+        view.setRecordSource("mang");
+        QVERIFY(view.refresh().ok());
+        if (newRow) {
+            QVERIFY(view.addNew().ok());
+            QVERIFY(view.setCurrentText("员工编号", "B1").ok());
+        }
+        QVERIFY(view.setCurrentText("姓名", "新名").ok());
+        proxy.cutAtNextCommit(cut);
+        const Status first = view.update();
+        QCOMPARE(proxy.cuts(), 1);
+        const QStringList expected { newRow ? "A0:起初" : "A0:新名", "B1:新名" };
+        if (stored) {
+            QVERIFY2(first.ok(), qPrintable(first.description()));
+            QVERIFY(!view.isCurrentDirty());
+            QVERIFY(!view.isNewRow(view.currentRow()));
+            QCOMPARE(names(), newRow ? expected : QStringList { "A0:新名" });
+        } else {
+            QVERIFY(!first.ok());
+            QVERIFY2(first.description().contains("不知道这次保存是否已经完成"), qPrintable(first.description()));
+            QVERIFY(view.isCurrentDirty());
+            QCOMPARE(view.currentText("姓名"), QString("新名"));
+            QCOMPARE(names(), QStringList { "A0:起初" });
+        }
+        QCOMPARE(view.currentText("姓名"), QString("新名"));
+        QVERIFY(view.update().ok()); // stored once, never twice
+        QCOMPARE(names(), newRow ? expected : QStringList { "A0:新名" });
+    }
+    Connection::closeKept();
+    DatabaseLocation::setServer(before);
 }
 
 QTEST_GUILESS_MAIN(TestServerConnection)

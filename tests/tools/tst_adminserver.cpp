@@ -58,6 +58,7 @@ private Q_SLOTS:
     void createAccountsAndLoginOnServer();
     void createOnServerRefusesAFilePath();
     void copyFileToServerAndBack();
+    void copyRefusesTextTheServerCannotHold();
     void backupAndRestoreOnServer();
 };
 
@@ -223,6 +224,33 @@ void TestAdminServer::copyFileToServerAndBack()
     ScriptedConsole failed({});
     QCOMPARE(Admin::run({ "copy", "--from", dir.filePath("none.mdb"), "--to", dir.filePath("new.mdb") }, failed), 2);
     QVERIFY(!QFile::exists(dir.filePath("new.mdb")));
+}
+
+// The file holds a NUL in a name, which the server cannot: the copy is refused naming the record
+// and the column, and the server is left as it was.
+void TestAdminServer::copyRefusesTextTheServerCannotHold()
+{
+    TestDatabase server(TestDatabase::Content::Nothing);
+    QVERIFY(server.isValid());
+    if (!server.onServer())
+        QSKIP("about the server only");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("mang.mdb");
+    QVERIFY(Schema::createDatabase(file).ok());
+    {
+        Connection connection;
+        QVERIFY(connection.openFile(file).ok());
+        QSqlQuery q(connection.database());
+        QVERIFY(q.exec("INSERT INTO mang (\"员工编号\", \"姓名\") VALUES ('A1', '张三')"));
+        QVERIFY(q.prepare("INSERT INTO mang (\"员工编号\", \"姓名\") VALUES ('A2', ?)"));
+        q.addBindValue(QString::fromUtf16(u"李\u0000四", 3));
+        QVERIFY(q.exec());
+    }
+    ScriptedConsole console({});
+    QCOMPARE(Admin::run({ "copy", "--from", file, "--to", server.path() }, console), 2);
+    for (const char* words : { "mang", "员工编号为“A2”", "姓名", "空字符" })
+        QVERIFY2(console.output.contains(QString::fromUtf8(words)), qPrintable(console.output));
+    QCOMPARE(rowsOf(server.path(), "SELECT count(*) FROM mang").value(0).value(0).toInt(), 0);
 }
 
 void TestAdminServer::backupAndRestoreOnServer()
