@@ -10,6 +10,7 @@
 #include "PostgresDatabase.h"
 #include "Schema.h"
 #include "TestDatabase.h"
+#include "Typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,6 +57,7 @@ int runClerk(const QString& address)
               << told.join(" | ").toStdString() << std::endl;
     std::string line;
     std::getline(std::cin, line); // the screens stay open, as a clerk's do, until the test has counted
+    closeAllWindows();
     return 0;
 }
 

@@ -143,6 +143,7 @@ void CuttingProxy::run()
             continue;
         if (watched[0].revents)
             break;
+        const size_t polled = links.size(); // a link accepted now is watched from the next round
         if (watched[1].revents & POLLIN) {
             Link link;
             link.client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -154,7 +155,7 @@ void CuttingProxy::run()
             else
                 closeLink(link);
         }
-        for (size_t i = 0; i < links.size(); ++i) {
+        for (size_t i = 0; i < polled; ++i) {
             Link& link = links[i];
             const pollfd& client = watched[2 + 2 * i];
             const pollfd& server = watched[3 + 2 * i];
