@@ -61,6 +61,9 @@ Form10::Form10()
     Adodc1->setColumnHeading(kName, QStringLiteral("用户名"));
     Adodc1->setColumnWithheld(kPassword);
     Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
+    // "返回" would store the refused typing first and stay open.
+    Adodc1->setStaleRowAdvice(
+        QStringLiteral("请用标题栏上的关闭按钮（或 Alt+F4）关闭这个窗口，再从菜单“用户管理”重新打开"));
     openRows(this, { Adodc1 });
 
     Label1 = new QLabel(QStringLiteral("设定用户"), this);

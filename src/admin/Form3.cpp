@@ -108,6 +108,10 @@ Form3::Form3()
     Adodc2 = new BoundView(ConnectionStrings::kBoundView, this);
     Adodc2->setObjectName(QStringLiteral("Adodc2"));
     Adodc2->setRecordSource(QStringLiteral("func"));
+    // "确定" would store the refused typing first and stay open.
+    for (BoundView* view : { Adodc1, Adodc2 })
+        view->setStaleRowAdvice(
+            QStringLiteral("请用标题栏上的关闭按钮（或 Alt+F4）关闭这个窗口，再从菜单“配置管理”重新打开"));
     openRows(this, { Adodc1, Adodc2 });
 
     DataGrid1 = new DataGrid(QStringLiteral("DataGrid1"), this);

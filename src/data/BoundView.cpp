@@ -281,6 +281,7 @@ Status BoundView::storeRows(const QVector<int>& rowsToStore)
         keys.append(keyAt(row));
     while (!keys.isEmpty()) {
         RowWriter writer(m_connection->database(), *m_active.target, columns());
+        writer.setStaleRowAdvice(m_staleRowAdvice);
         // Copies of the values read: reading one row's page may let another's go from the cache.
         QVector<int> rows;
         QVector<std::optional<PageCache::Row>> read;
@@ -462,6 +463,7 @@ Status BoundView::deleteCurrent()
         if (Status connected = ensureConnection(); !connected)
             return connected;
         RowWriter writer(m_connection->database(), *m_active.target, columns());
+        writer.setStaleRowAdvice(m_staleRowAdvice);
         if (Status removed = writer.remove(keyAt(row), m_rows->row(row)); !removed) {
             if (!Engine::stillConnected(m_connection->database()))
                 m_connection->drop(); // the next try connects afresh

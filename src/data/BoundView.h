@@ -115,6 +115,10 @@ public:
     void setDeletedRowQuestion(DeletedRowQuestion question) { m_deletedRowQuestion = std::move(question); }
     bool asksAboutDeletedRows() const { return bool(m_deletedRowQuestion); }
 
+    // How the clerk sees the rows as they are now on the view's screen ("请按“刷新”"), told when a
+    // store or delete is refused because the row changed elsewhere since it was read.
+    void setStaleRowAdvice(const QString& advice) { m_staleRowAdvice = advice; }
+
     // Failures of moves made by controls (navigation bar, grid) are announced here; a screen that
     // listens reports them itself, otherwise the control shows the description.
     bool hasErrorListeners() const;
@@ -168,6 +172,7 @@ private:
     bool m_onDeletedRow = false;
     QHash<Key, QHash<int, QString>> m_pending;
     std::function<bool()> m_leaveRowCheck;
+    QString m_staleRowAdvice = QStringLiteral("请关闭这个窗口再重新打开");
     DeletedRowQuestion m_deletedRowQuestion;
     QHash<QString, QString> m_headings;
     QSet<QString> m_withheld;

@@ -12,7 +12,8 @@
 
 namespace {
 
-const QString kRowGone = QStringLiteral("%1已被删除，或已在别处被修改。请刷新后再试。");
+const QString kRowGone
+    = QStringLiteral("%1已被删除，或已在别处被修改。%2，看到现在的内容后再试（没有保存的输入会放弃，请先记下）。");
 
 Status databaseFailure(const QSqlDatabase& db, const QString& what, const QSqlQuery& query)
 {
@@ -104,7 +105,7 @@ Status RowWriter::refused(const Edit& edit)
 {
     const Result<bool> exists = rowExists(edit.key);
     m_rowGone = exists && !*exists;
-    return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone.arg(recordName(edit.read))));
+    return Status::failure(QStringLiteral("保存失败：%1").arg(kRowGone.arg(recordName(edit.read), m_staleRowAdvice)));
 }
 
 Result<RowWriter::Key> RowWriter::write(const Edit& edit)
@@ -211,7 +212,7 @@ Status RowWriter::remove(Key key, const Row* read)
         return databaseFailure(m_db, QStringLiteral("删除失败"), query);
     const bool counted = m_target.newKeyQuery.isEmpty() || Engine::countsRowsThroughTriggers(m_db);
     if (counted && query.numRowsAffected() == 0)
-        return Status::failure(QStringLiteral("删除失败：%1").arg(kRowGone.arg(recordName(read))));
+        return Status::failure(QStringLiteral("删除失败：%1").arg(kRowGone.arg(recordName(read), m_staleRowAdvice)));
     return Status::success();
 }
 

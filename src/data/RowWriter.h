@@ -41,6 +41,9 @@ public:
     const QVector<Key>& keysWritten() const { return m_keysWritten; }
     // Deletes a stored row.
     Status remove(Key key, const Row* read);
+    // How the clerk sees a row as it is now on the screen, for the refusal of a row changed elsewhere
+    // ("请按“刷新”").
+    void setStaleRowAdvice(const QString& advice) { m_staleRowAdvice = advice; }
 
     // The stored value of each pending text, as the database will hold it, over the values read.
     Row storedValues(const QHash<int, QString>& texts, Row read) const;
@@ -62,4 +65,5 @@ private:
     std::optional<int> m_deletedEdit;
     bool m_commitAnswerLost = false;
     QVector<Key> m_keysWritten;
+    QString m_staleRowAdvice;
 };

@@ -91,6 +91,7 @@ Form2::Form2()
     ui.Combo4->setCurrentIndex(-1);
     ui.bindRecord();
     ui.Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
+    ui.Adodc1->setStaleRowAdvice(QStringLiteral("请按“放弃”关闭这个窗口，再从“修改信息”的列表中重新打开这位员工"));
     connect(ui.Adodc1, &QAbstractItemModel::modelReset, this, [this] {
         if (m_newEmployeeWanted && ui.Adodc1->isOpen()) {
             m_newEmployeeWanted = false;

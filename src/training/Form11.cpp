@@ -80,6 +80,7 @@ Form11::Form11()
     Adodc1 = new BoundView(ConnectionStrings::kBoundView, this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
     Adodc1->setRecordSource(QStringLiteral("select * from zgjlcj"));
+    Adodc1->setStaleRowAdvice(QStringLiteral("请关闭这个窗口，再重新选择这位员工打开"));
     Adodc3 = new BoundView(ConnectionStrings::kBoundView, this);
     Adodc3->setObjectName(QStringLiteral("Adodc3"));
     Adodc3->setRecordSource(QStringLiteral("select * from mang"));

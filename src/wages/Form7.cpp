@@ -52,6 +52,7 @@ Form7::Form7(QWidget* parent)
     Adodc1 = new BoundView(ConnectionStrings::kBoundView, this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
     Adodc1->setRecordSource(QStringLiteral("select * from gz"));
+    Adodc1->setStaleRowAdvice(QStringLiteral("请按“取消”关闭这个窗口，再重新选择这位员工打开"));
     // Every caller points the view at one employee's rows right after showing the form, so the
     // default source is read only if no caller did: reading every wage row first would cost far
     // more than the employee's own rows.

@@ -61,6 +61,7 @@ frmgz::frmgz(QWidget* parent)
     datPrimaryRS = new BoundView(ConnectionStrings::kWageGrid, this);
     datPrimaryRS->setObjectName(QStringLiteral("datPrimaryRS"));
     datPrimaryRS->setRecordSource(QStringLiteral("select %1 from gz").arg(columnNames().join(',')));
+    datPrimaryRS->setStaleRowAdvice(QStringLiteral("请按“刷新”"));
     Adodc3 = new BoundView(ConnectionStrings::kBoundView, this);
     Adodc3->setObjectName(QStringLiteral("Adodc3"));
     Adodc3->setRecordSource(QStringLiteral("mang"));

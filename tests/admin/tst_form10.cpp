@@ -37,6 +37,7 @@ private Q_SLOTS:
     void deleteAtOnce();
     void refusedStoresAreToldAndKept();
     void passwordWithoutAccountIsKept();
+    void accountChangedElsewhereSaysWhatToDo();
     void nameOfAnotherAccountIsRefused_data();
     void nameOfAnotherAccountIsRefused();
 
@@ -292,6 +293,30 @@ void TestForm10::passwordWithoutAccountIsKept()
     QVERIFY(rec.lastText().contains("添加"));
     QCOMPARE(passwordBox()->text(), QString("pw"));
     QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM [user]").toInt(), 0);
+}
+
+// "返回" would store the refused name again: the refusal points at the close button, and the
+// screen opened again shows the account as it is now.
+void TestForm10::accountChangedElsewhereSaysWhatToDo()
+{
+    m_fixture.db().exec("INSERT INTO [user] ([user], pass) VALUES ('clerk', 'x')");
+    MessageRecorder rec;
+    open();
+    QVERIFY(m_fixture.db().exec("UPDATE [user] SET pass = 'y'"));
+    QVERIFY(typeInCell(grid(), 0, "user", "renamed"));
+    click("Command3");
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY2(rec.lastText().contains("已在别处被修改") && rec.lastText().contains("关闭按钮")
+            && rec.lastText().contains("“用户管理”"),
+        qPrintable(rec.lastText()));
+    QVERIFY(!ScreenRegistry::isClosed(m_form));
+    QCOMPARE(view()->currentText("user"), QString("renamed"));
+    m_form->close();
+    QVERIFY(ScreenRegistry::isClosed(m_form));
+    open();
+    QCOMPARE(view()->currentText("user"), QString("clerk"));
+    QCOMPARE(m_fixture.db().scalar("SELECT pass FROM [user]").toString(), QString("y"));
+    QCOMPARE(rec.shown.size(), 1);
 }
 
 void TestForm10::nameOfAnotherAccountIsRefused_data()

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void deleteAtOnce_data();
     void deleteAtOnce();
     void refusedEditIsToldAndKept();
+    void nameChangedElsewhereSaysWhatToDo_data();
+    void nameChangedElsewhereSaysWhatToDo();
     void lookupBoxesOfLaterScreensShowTheNames();
 
 private:
@@ -209,6 +211,32 @@ void TestForm3::refusedEditIsToldAndKept()
     QVERIFY(!ScreenRegistry::isClosed(m_form));
     QCOMPARE(view(kPosts)->currentText("岗位名称"), QString("乙"));
     QCOMPARE(stored(kPosts), QStringList { "甲" });
+}
+
+void TestForm3::nameChangedElsewhereSaysWhatToDo_data() { saveStoresTheEditAndOpensANewRow_data(); }
+
+// "确定" would store the refused name again: the refusal points at the close button, and the
+// screen opened again shows the name as it is now.
+void TestForm3::nameChangedElsewhereSaysWhatToDo()
+{
+    QFETCH(List, list);
+    addLists(list, { "甲" });
+    MessageRecorder rec;
+    open();
+    QVERIFY(m_fixture.db().exec(QString("UPDATE %1 SET %2 = '丁'").arg(list.table, list.column)));
+    QVERIFY(typeInCell(grid(list), 0, list.column, "乙"));
+    click(list.save);
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY2(rec.lastText().contains("已在别处被修改") && rec.lastText().contains("关闭按钮")
+            && rec.lastText().contains("“配置管理”"),
+        qPrintable(rec.lastText()));
+    QCOMPARE(view(list)->currentText(list.column), QString("乙"));
+    m_form->close();
+    QVERIFY(ScreenRegistry::isClosed(m_form));
+    open();
+    QCOMPARE(view(list)->currentText(list.column), QString("丁"));
+    QCOMPARE(stored(list), QStringList { "丁" });
+    QCOMPARE(rec.shown.size(), 1);
 }
 
 void TestForm3::lookupBoxesOfLaterScreensShowTheNames()

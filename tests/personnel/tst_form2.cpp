@@ -56,6 +56,7 @@ private Q_SLOTS:
     void addingStoresTheRowAndStartsANewOne();
     void defaultsAreNotStoredByAMove();
     void saveStoresTheDefaults();
+    void recordChangedElsewhereSaysWhatToDo();
     void newEmployeeWhileOpenLeavesStoredRowAlone();
     void employeeNumberChecks_data();
     void employeeNumberChecks();
@@ -175,6 +176,36 @@ void TestForm2::saveStoresTheDefaults()
     click(form, "Command4");
     const auto a1 = m_fixture.db().rows("SELECT 出生日期, 到岗时间, 性别, 最高学历 FROM mang WHERE 员工编号 = 'A1'");
     QCOMPARE(a1.first(), (QVariantList { "1990-01-01", "1990-01-01", "男", "大专" }));
+}
+
+// Another clerk changed the record after the form read it: the refusal tells what can be done on
+// this form, which has no refresh, keeps the typing, and doing so shows the record as it is now.
+void TestForm2::recordChangedElsewhereSaysWhatToDo()
+{
+    m_fixture.db().addEmployee("A1", "张三");
+    MessageRecorder rec;
+    Form2::showOnEmployee("A1");
+    QPointer<Form2> form = ScreenRegistry::find<Form2>();
+    QVERIFY(activate(form));
+    QVERIFY(m_fixture.db().exec("UPDATE mang SET 姓名 = '张叁' WHERE 员工编号 = 'A1'"));
+    clearByKeys(box(form, "Text4"));
+    QTest::keyClicks(box(form, "Text4"), "x");
+    click(form, "Command4");
+    QCOMPARE(rec.shown.size(), 1);
+    const QString said = rec.lastText();
+    QVERIFY2(said.contains("已在别处被修改") && said.contains("请按“放弃”关闭这个窗口"), qPrintable(said));
+    QVERIFY2(!said.contains("刷新"), qPrintable(said));
+    QCOMPARE(box(form, "Text4")->text(), QString("x"));
+    QCOMPARE(m_fixture.db().scalar("SELECT 姓名 FROM mang WHERE 员工编号 = 'A1'").toString(), QString("张叁"));
+
+    click(form, "Command1");
+    QVERIFY(ScreenRegistry::isClosed(form));
+    Form2::showOnEmployee("A1");
+    form = ScreenRegistry::find<Form2>();
+    QVERIFY(activate(form));
+    QCOMPARE(box(form, "Text2")->text(), QString("张叁"));
+    QCOMPARE(box(form, "Text4")->text(), QString());
+    QCOMPARE(rec.shown.size(), 1);
 }
 
 void TestForm2::newEmployeeWhileOpenLeavesStoredRowAlone()

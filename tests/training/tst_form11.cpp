@@ -293,6 +293,7 @@ void TestForm11::otherClerksChangeIsNotOverwritten()
     if (m_db->onServer()) { // there a row is written only while it still holds what was read
         QCOMPARE(rec.shown.size(), 1);
         QVERIFY2(rec.lastText().contains("员工编号为“E1”"), qPrintable(rec.lastText()));
+        QVERIFY2(rec.lastText().contains("请关闭这个窗口，再重新选择这位员工打开"), qPrintable(rec.lastText()));
         QCOMPARE(box("Text6")->text(), QString("500"));
         QVERIFY(amount.isNull());
     } else { // the file keeps a training row by its key alone, as it always has

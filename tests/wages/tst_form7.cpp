@@ -27,6 +27,7 @@ private Q_SLOTS:
     void refusedStoreKeepsFormAndAmounts();
     void amountsOutOfRangeLeaveBoxes();
     void cancelStoresNothing();
+    void rowChangedElsewhereSaysWhatToDo();
     void employeeWithoutWageRowsConfirmJustCloses();
     void navigationStaysAtTheEnds();
     void boxLimits_data();
@@ -243,6 +244,28 @@ void TestForm7::cancelStoresNothing()
     const QVariantList stored = m_fixture.db().rows("SELECT 底薪, 稅前小计 FROM gz WHERE 员工编号 = 'E2'").value(0);
     QVERIFY(stored.value(0).isNull());
     QVERIFY(stored.value(1).isNull());
+}
+
+// Another clerk changed the wage row after the form read it (on a server, where every row is
+// checked): the refusal says how to see it as it is now on this form, which has no refresh.
+void TestForm7::rowChangedElsewhereSaysWhatToDo()
+{
+    if (!m_fixture.db().onServer())
+        QSKIP("the file checks wage rows by their key only");
+    MessageRecorder rec;
+    QVERIFY(openOn("E2"));
+    QVERIFY(m_fixture.db().exec("UPDATE gz SET 底薪 = 111 WHERE 员工编号 = 'E2'"));
+    type("Text12", "1500");
+    click("Command2");
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY2(rec.lastText().contains("已在别处被修改") && rec.lastText().contains("请按“取消”关闭这个窗口"),
+        qPrintable(rec.lastText()));
+    QCOMPARE(box("Text12")->text(), QString("1500"));
+    click("Command1");
+    QTRY_VERIFY(m_form.isNull());
+    QVERIFY(openOn("E2"));
+    QCOMPARE(box("Text12")->text(), QString("111"));
+    QCOMPARE(rec.shown.size(), 1);
 }
 
 void TestForm7::employeeWithoutWageRowsConfirmJustCloses()

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void refusedMoveKeepsGridOnTheViewsRow();
     void movesOnNoRowsAreSilent();
     void unreachableDatabaseIsTold();
+    void rowChangedElsewhereSaysToRefresh();
 
 private:
     void open();
@@ -348,6 +349,29 @@ void TestFrmgz::unreachableDatabaseIsTold()
     } else {
         QVERIFY(QFile::rename(db.path() + ".away", db.path()));
     }
+}
+
+// Another clerk changed the wage row after the grid read it (on a server, where every row is
+// checked): the refusal points at this screen's own refresh.
+void TestFrmgz::rowChangedElsewhereSaysToRefresh()
+{
+    if (!m_fixture.db().onServer())
+        QSKIP("the file checks wage rows by their key only");
+    addWageRows(1);
+    MessageRecorder rec;
+    open();
+    QVERIFY(m_fixture.db().exec("UPDATE gz SET 底薪 = 111"));
+    clearByKeys(field(3));
+    QTest::keyClicks(field(3), "150");
+    click("cmdUpdate");
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY2(
+        rec.lastText().contains("已在别处被修改") && rec.lastText().contains("请按“刷新”"), qPrintable(rec.lastText()));
+    QCOMPARE(field(3)->text(), QString("150"));
+    QCOMPARE(m_fixture.db().scalar("SELECT 底薪 FROM gz").toDouble(), 111.0);
+    click("cmdRefresh");
+    QCOMPARE(field(3)->text(), QString("111"));
+    QCOMPARE(rec.shown.size(), 1);
 }
 
 QTEST_MAIN(TestFrmgz)
