@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
 
 namespace {
 
@@ -24,10 +26,53 @@ double showAndPaint(QWidget* window)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The sqlite3 shell storing one wage row by its key, as a store does (process start included).
+double cliStore(const QString& file, const QString& key)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(
+        "sqlite3", { file, QStringLiteral("UPDATE gz SET 底薪 = 底薪 WHERE 编号 = %1").arg(key.toLongLong()) });
+    process.waitForFinished(-1);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? timer.nsecsElapsed() / 1e6 : -1;
+}
+
 void closeWindow(QWidget* window)
 {
     window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// "更新" with one changed row on a newly opened grid, then once more (medians of five openings);
+// the row ends as it was.
+struct StoreTimes {
+    double first = 0, later = 0, shell = 0;
+};
+StoreTimes benchStores(const QString& file)
+{
+    std::vector<double> first, later, shell;
+    for (int round = 0; round < 5; ++round) {
+        frmgz::showScreen();
+        frmgz* grid = ScreenRegistry::find<frmgz>();
+        showAndPaint(grid);
+        BoundView* view = grid->datPrimaryRS;
+        const QString stored = view->currentText(QStringLiteral("底薪"));
+        for (const QString& value : { QString::number(stored.toDouble() + 1), stored }) {
+            view->setCurrentText(QStringLiteral("底薪"), value);
+            QElapsedTimer timer;
+            timer.start();
+            grid->cmdUpdate->click();
+            QApplication::processEvents();
+            (value == stored ? later : first).push_back(timer.nsecsElapsed() / 1e6);
+            if (view->isCurrentDirty())
+                return {};
+        }
+        shell.push_back(cliStore(file, view->currentText(QStringLiteral("编号"))));
+        closeWindow(grid);
+    }
+    return { Bench::median(first), Bench::median(later), Bench::median(shell) };
 }
 
 } // namespace
@@ -64,6 +109,7 @@ int main(int argc, char** argv)
     const int wageRows = grid->datPrimaryRS->rows();
     const QString firstKey = grid->datPrimaryRS->currentText(QStringLiteral("编号"));
     closeWindow(grid);
+    const StoreTimes stores = benchStores(setup->file);
 
     timer.restart();
     const Status opened = Form7::showOnEmployee(employee);
@@ -96,11 +142,13 @@ int main(int argc, char** argv)
                     .arg(employeeRows));
     Bench::figure("frmgz first rows shown", gridMs, "ms", gridCli.ms);
     Bench::figure("frmgz rss growth", gridRss, "MiB", gridCli.peakMiB);
+    Bench::figure("frmgz first 更新 of one changed row", stores.first, "ms", stores.shell);
+    Bench::figure("frmgz later 更新 of one changed row", stores.later, "ms", stores.shell);
     Bench::figure("Form7 on one employee shown", formMs, "ms", oneCli.ms);
     Bench::figure("Form7 re-pointed to one employee", repointMs, "ms", oneCli.ms);
     Bench::figure("Form16 first rows shown", pickerMs, "ms", pickerCli.ms);
     if (!opened)
         Bench::note("Form7: " + opened.description());
-    const bool baselinesRan = gridCli.ok && oneCli.ok && pickerCli.ok;
+    const bool baselinesRan = gridCli.ok && oneCli.ok && pickerCli.ok && stores.first > 0 && stores.shell > 0;
     return opened && repointed && !failed && wageRows > 0 && baselinesRan ? 0 : 2;
 }

@@ -408,10 +408,15 @@ Status BoundView::updateBatch()
 {
     if (!m_open)
         return noCurrentRow();
+    // From the edits and the new rows, not by asking every row: that would read every key of a
+    // large table before storing one row.
     QVector<int> dirty;
-    for (int row = 0; row < rows(); ++row)
-        if (isNewRow(row) || isRowDirty(row))
-            dirty.append(row);
+    for (const QSet<Key>& keys : { QSet<Key>(m_pending.keyBegin(), m_pending.keyEnd()), m_rows->newKeys() })
+        for (Key k : keys)
+            if (const int row = m_rows->indexOf(k); row >= 0)
+                dirty.append(row);
+    std::sort(dirty.begin(), dirty.end());
+    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
     return storeRows(dirty);
 }
 

@@ -40,6 +40,7 @@ public:
 
     // A new row of this view, not yet in the database.
     bool isNew(int row) const { return row >= 0 && row < m_keys.size() && m_newKeys.contains(m_keys.at(row)); }
+    const QSet<Key>& newKeys() const { return m_newKeys; }
     // Appends a new row (after every stored row, whose keys are read first) and returns its
     // provisional key.
     Key appendNew();

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void deleteOnlyRowThenMoveLastFails();
     void positionsAtTheEnds();
     void updateBatchIsAllOrNothing();
+    void updateBatchReadsNoKeysOfRowsItDoesNotStore();
     void parametersAreNeverSqlText();
     void rowsAreASnapshotAndWritersAreNotBlocked();
     void insertThroughStoredQueryShowsEmployee();
@@ -215,6 +216,26 @@ void TestBoundView::updateBatchIsAllOrNothing()
     QVERIFY(view.setText(1, base, "200").ok());
     QVERIFY(view.updateBatch().ok());
     QCOMPARE(m_db->scalar("SELECT sum(底薪) FROM gz").toDouble(), 300.0);
+}
+
+// Keys not read before a row is deleted elsewhere skip it; keys read before show it empty in its
+// place. The store of the first row leaves the keys after the first page unread.
+void TestBoundView::updateBatchReadsNoKeysOfRowsItDoesNotStore()
+{
+    m_db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+               "INSERT INTO gz (员工编号, 底薪) SELECT 'A1', i FROM n");
+    BoundView view;
+    view.setRecordSource("select * from gz");
+    QVERIFY(view.refresh().ok());
+    QCOMPARE(view.rows(), 200000);
+    const int base = view.columnIndex("底薪");
+    QVERIFY(view.setText(0, base, "7").ok());
+    QVERIFY(view.updateBatch().ok());
+    QVERIFY(!view.isRowDirty(0));
+    QCOMPARE(m_db->scalar("SELECT 底薪 FROM gz WHERE 编号 = (SELECT min(编号) FROM gz)").toDouble(), 7.0);
+    m_db->exec("DELETE FROM gz WHERE 底薪 = 10000");
+    QCOMPARE(view.text(9999, base), QString("10001"));
+    QCOMPARE(view.text(199999, base), QString());
 }
 
 void TestBoundView::parametersAreNeverSqlText()
