@@ -7,13 +7,14 @@
 
 namespace {
 
-// A record may name any cost; verifying against one that asks for gigabytes is a memory
-// question, not a parsing one, so the fuzzer only verifies against cheap parameters.
+// A record within the check's bounds may still cost a quarter of a gigabyte and half a second
+// to verify, so the fuzzer verifies only against cheap parameters (or ones the check refuses).
 bool cheap(const QString& record)
 {
     static const QRegularExpression cost(QStringLiteral("m=(\\d{1,9}),t=(\\d{1,9})"));
     const QRegularExpressionMatch m = cost.match(record);
-    return !m.hasMatch() || (m.captured(1).toLongLong() <= 1024 && m.captured(2).toLongLong() <= 2);
+    return !m.hasMatch() || (m.captured(1).toLongLong() <= 1024 && m.captured(2).toLongLong() <= 2)
+        || m.captured(1).toLongLong() > 262144;
 }
 
 } // namespace

@@ -47,8 +47,14 @@ Result<LoginResult> checkLogin(
     const qint64 rowid = query.value(0).toLongLong();
     const QVariant record = query.value(1);
     query.finish();
-    if (!PasswordRecord::matches(record, password))
+    switch (PasswordRecord::check(record, password)) {
+    case PasswordRecord::Verdict::Damaged:
+        return LoginResult::DamagedRecord;
+    case PasswordRecord::Verdict::DoesNotMatch:
         return LoginResult::WrongPassword;
+    case PasswordRecord::Verdict::Matches:
+        break;
+    }
     if (PasswordRecord::needsRehash(record)) {
         const Status replaced = replaceRecord(connection.database(), rowid, password);
         if (!replaced && recordKept && !PasswordRecord::isHash(record.toString()))

@@ -4,7 +4,9 @@
 
 #include <QString>
 
-enum class LoginResult { NoSuchUser, WrongPassword, Accepted };
+// DamagedRecord: the account's password record is in the hash form but cannot be used (its cost
+// parameters are unreadable or beyond bounds); nobody can log in with it until it is set anew.
+enum class LoginResult { NoSuchUser, WrongPassword, DamagedRecord, Accepted };
 
 // Looks the name up (letter case ignored; the first row read decides) and checks the password.
 // An accepted login against a plain-text or outdated record stores a fresh hash in its place.

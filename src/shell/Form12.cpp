@@ -132,6 +132,13 @@ void Form12::onCommand1Clicked()
     case LoginResult::WrongPassword:
         Messages::inform(this, QStringLiteral("密码不正确"), kLoginTitle);
         return;
+    case LoginResult::DamagedRecord:
+        Messages::inform(this,
+            QStringLiteral("账户“%1”的密码记录已损坏（其中的参数无法读出或超出了合理的范围），不能用它登录。"
+                           "请让管理员用 personnel-admin passwd 为这个账户重设密码。")
+                .arg(Text1->text()),
+            kLoginTitle);
+        return;
     case LoginResult::Accepted:
         break;
     }

@@ -20,6 +20,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <sodium.h>
+
 class TestLogin : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -100,6 +102,31 @@ void TestLogin::check_data()
     QTest::newRow("empty record, empty password") << QVariant(QString("")) << "clerk"
                                                   << ""
                                                   << "";
+
+    // A record asking for more than libsodium's MODERATE limits is refused unread: one with
+    // t=4294967295 gave no answer within 15 s, one with m=4194304 took 7.7 s and 4.2 GB.
+    const QString damaged = "账户“clerk”的密码记录已损坏（其中的参数无法读出或超出了合理的范围），不能用它登录。"
+                            "请让管理员用 personnel-admin passwd 为这个账户重设密码。";
+    const QString ours = hashed.toString();
+    const auto withCost = [&](const QString& cost) { return QVariant(QString(ours).replace("m=65536,t=2,p=1", cost)); };
+    QTest::newRow("memory beyond bounds") << withCost("m=4194304,t=2,p=1") << "clerk"
+                                          << "pw'1" << damaged;
+    QTest::newRow("passes beyond bounds") << withCost("m=65536,t=4294967295,p=1") << "clerk"
+                                          << "pw'1" << damaged;
+    QTest::newRow("memory times passes beyond bounds") << withCost("m=262144,t=4,p=1") << "clerk"
+                                                       << "pw'1" << damaged;
+    QTest::newRow("parameters unreadable") << withCost("m=65536,t=two,p=1") << "clerk"
+                                           << "pw'1" << damaged;
+    QTest::newRow("no lanes") << withCost("m=65536,t=2,p=0") << "clerk"
+                              << "pw'1" << damaged;
+    // The most a record may ask for still opens the account.
+    char moderate[crypto_pwhash_STRBYTES];
+    QVERIFY(sodium_init() >= 0);
+    QVERIFY(
+        crypto_pwhash_str(moderate, "pw'1", 4, crypto_pwhash_OPSLIMIT_MODERATE, crypto_pwhash_MEMLIMIT_MODERATE) == 0);
+    QTest::newRow("libsodium's MODERATE limits") << QVariant(QString::fromLatin1(moderate)) << "clerk"
+                                                 << "pw'1"
+                                                 << "";
 }
 
 void TestLogin::check()
