@@ -7,6 +7,7 @@
 #include "DatabaseLocation.h"
 #include "DatabaseMaintenance.h"
 #include "Schema.h"
+#include "ScriptedConsole.h"
 #include "Settings.h"
 #include "TestDatabase.h"
 
@@ -16,29 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-class ScriptedConsole : public Console {
-public:
-    explicit ScriptedConsole(const QStringList& answers)
-        : m_answers(answers)
-    {
-    }
-    bool isInteractive() const override { return false; }
-    std::optional<QString> readLine(const QString&) override { return next(); }
-    std::optional<QString> readHidden(const QString&) override { return next(); }
-    void info(const QString& message) override { output += message + '\n'; }
-    void error(const QString& message) override { output += message + '\n'; }
-    QString output;
-
-private:
-    std::optional<QString> next()
-    {
-        if (m_answers.isEmpty())
-            return std::nullopt;
-        return m_answers.takeFirst();
-    }
-    QStringList m_answers;
-};
 
 LoginResult login(const QString& name, const QString& password)
 {
@@ -197,7 +175,7 @@ void TestAdminServer::copyFileToServerAndBack()
     const QList<QVariantList> original = content(file);
     QCOMPARE(original.size(), 7 + 1237);
 
-    ScriptedConsole up({});
+    ScriptedConsole up;
     QCOMPARE(Admin::run({ "copy", "--from", file, "--to", server.path() }, up), 0);
     QCOMPARE(content(server.path()), original);
     // The server's keys go on after the copied ones.
@@ -207,21 +185,21 @@ void TestAdminServer::copyFileToServerAndBack()
                  .toInt(),
         1337);
 
-    ScriptedConsole refused({});
+    ScriptedConsole refused;
     QCOMPARE(Admin::run({ "copy", "--from", file, "--to", server.path() }, refused), 2);
     QVERIFY2(refused.output.contains("--replace"), qPrintable(refused.output));
     QCOMPARE(rowsOf(server.path(), "SELECT count(*) FROM gz").value(0).value(0).toInt(), 3 + 1237);
-    ScriptedConsole replaced({});
+    ScriptedConsole replaced;
     QCOMPARE(Admin::run({ "copy", "--replace", "--from", file, "--to", server.path() }, replaced), 0);
     QCOMPARE(content(server.path()), original);
 
     const QString back = dir.filePath("back.mdb");
-    ScriptedConsole down({});
+    ScriptedConsole down;
     QCOMPARE(Admin::run({ "copy", "--from", server.path(), "--to", back }, down), 0);
     QCOMPARE(content(back), original);
 
     // A copy that cannot complete leaves no new file behind.
-    ScriptedConsole failed({});
+    ScriptedConsole failed;
     QCOMPARE(Admin::run({ "copy", "--from", dir.filePath("none.mdb"), "--to", dir.filePath("new.mdb") }, failed), 2);
     QVERIFY(!QFile::exists(dir.filePath("new.mdb")));
 }
@@ -246,7 +224,7 @@ void TestAdminServer::copyRefusesTextTheServerCannotHold()
         q.addBindValue(QString::fromUtf16(u"李\u0000四", 3));
         QVERIFY(q.exec());
     }
-    ScriptedConsole console({});
+    ScriptedConsole console;
     QCOMPARE(Admin::run({ "copy", "--from", file, "--to", server.path() }, console), 2);
     for (const char* words : { "mang", "员工编号为“A2”", "姓名", "空字符" })
         QVERIFY2(console.output.contains(QString::fromUtf8(words)), qPrintable(console.output));

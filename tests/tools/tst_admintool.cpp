@@ -5,6 +5,7 @@
 #include "PasswordRecord.h"
 #include "ProgramRun.h"
 #include "Schema.h"
+#include "ScriptedConsole.h"
 #include "TestDatabase.h"
 
 #include <QDir>
@@ -18,36 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Answers the tool's questions from a list, as a person at a terminal or a script would.
-class ScriptedConsole : public Console {
-public:
-    ScriptedConsole(const QStringList& answers, bool interactive)
-        : m_answers(answers)
-        , m_interactive(interactive)
-    {
-    }
-    bool isInteractive() const override { return m_interactive; }
-    std::optional<QString> readLine(const QString& prompt) override { return next(prompt); }
-    std::optional<QString> readHidden(const QString& prompt) override { return next(prompt); }
-    void info(const QString& message) override { output += message + '\n'; }
-    void error(const QString& message) override { output += message + '\n'; }
-
-    QString output; // everything the tool said, prompts included
-    int asked = 0;
-
-private:
-    std::optional<QString> next(const QString& prompt)
-    {
-        output += prompt;
-        ++asked;
-        if (m_answers.isEmpty())
-            return std::nullopt;
-        return m_answers.takeFirst();
-    }
-    QStringList m_answers;
-    bool m_interactive;
-};
 
 using Accounts = QList<QPair<QString, QString>>; // name, password that must verify
 
