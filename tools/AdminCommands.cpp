@@ -380,10 +380,13 @@ int restore(const QString& database, const QString& source, Console& console)
 {
     const QString path = databasePath(database);
     const QString backup = QFileInfo(source).absoluteFilePath();
-    if (Status done = DatabaseMaintenance::restore(backup, path); !done) {
+    QString leftOut;
+    if (Status done = DatabaseMaintenance::restore(backup, path, &leftOut); !done) {
         console.error(done.description());
         return ExitData;
     }
+    if (!leftOut.isEmpty())
+        console.error(leftOut);
     console.info(QStringLiteral("已用“%1”恢复了“%2”。").arg(backup, PostgresDatabase::shown(path)));
     return ExitOk;
 }
@@ -391,12 +394,15 @@ int restore(const QString& database, const QString& source, Console& console)
 int copyDatabase(const QString& from, const QString& to, bool replace, Console& console)
 {
     const QString source = databasePath(from), target = databasePath(to);
+    QString leftOut;
     if (Status done = DatabaseCopy::copy(
-            source, target, replace ? DatabaseCopy::Existing::Replace : DatabaseCopy::Existing::Refuse);
+            source, target, replace ? DatabaseCopy::Existing::Replace : DatabaseCopy::Existing::Refuse, &leftOut);
         !done) {
         console.error(done.description());
         return ExitData;
     }
+    if (!leftOut.isEmpty())
+        console.error(leftOut);
     console.info(QStringLiteral("已把“%1”的全部数据复制到“%2”。")
                      .arg(PostgresDatabase::shown(source), PostgresDatabase::shown(target)));
     return ExitOk;

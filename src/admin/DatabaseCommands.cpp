@@ -65,14 +65,18 @@ void restore(QWidget* parent)
     const QString backup = backupPath();
     if (!Messages::ask(parent, QStringLiteral("是否删除原数据库？位置 :") + PostgresDatabase::shown(database)))
         return;
-    if (const Status usable = busy([&] { return DatabaseMaintenance::checkBackup(backup); }); !usable) {
+    if (const Status usable = busy([&] { return DatabaseMaintenance::checkBackup(backup, database); }); !usable) {
         reportFailure(parent, usable);
         return;
     }
     Messages::inform(parent,
         QStringLiteral("备份的数据库在 :") + backup + QStringLiteral("   恢复成原数据库位置 :")
             + PostgresDatabase::shown(database));
-    reportFailure(parent, busy([&] { return DatabaseMaintenance::restore(backup, database); }));
+    QString leftOut;
+    const Status done = busy([&] { return DatabaseMaintenance::restore(backup, database, &leftOut); });
+    reportFailure(parent, done);
+    if (done && !leftOut.isEmpty())
+        Messages::inform(parent, leftOut);
 }
 
 void initialize(QWidget* parent)

@@ -2,11 +2,13 @@
 
 #include "Connection.h"
 #include "Engine.h"
+#include "FileTarget.h"
 #include "PostgresDatabase.h"
 #include "Schema.h"
+#include "SqliteDatabase.h"
+#include "TemporaryBeside.h"
 #include "Transaction.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -124,17 +126,32 @@ Status countRows(QSqlDatabase& db, qint64* rows)
     return Status::success();
 }
 
-// Opens a location, making it first when it holds nothing of ours yet.
-Status openTarget(Connection& connection, const QString& location)
+// Opens a server database, giving it our tables first when it has none.
+Status openServer(Connection& connection, const QString& location)
 {
-    const bool missing = PostgresDatabase::isLocation(location)
-        ? !connection.openFile(location).ok() // no tables (or no server: creating says which)
-        : !QFileInfo::exists(location);
-    if (missing) {
-        if (Status created = Schema::createDatabase(location); !created)
-            return created;
+    if (connection.openFile(location))
+        return Status::success();
+    // No tables (or no server: creating says which).
+    if (Status created = Schema::createDatabase(location); !created)
+        return created;
+    return connection.openFile(location);
+}
+
+// Into a target file: a new one made beside it and put in its place only when complete, or the
+// rows into an existing one in its own transaction.
+Status copyToFile(QSqlDatabase& from, const QString& target, DatabaseCopy::Existing existing)
+{
+    if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink()) {
+        TemporaryBeside temporary(target);
+        Status copied = temporary.status();
+        if (copied)
+            copied = DatabaseCopy::copyIntoNewFile(from, temporary.path());
+        return copied ? temporary.place(TemporaryBeside::Placement::NeverOverwrite) : copied;
     }
-    return connection.isOpen() ? Status::success() : connection.openFile(location);
+    Connection to;
+    if (Status opened = to.openFile(target); !opened)
+        return opened;
+    return DatabaseCopy::copy(from, to.database(), existing);
 }
 
 } // namespace
@@ -152,6 +169,8 @@ Status copy(QSqlDatabase& from, QSqlDatabase& to, Existing existing)
         if (!snapshot.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")))
             return Status::failure(Engine::describe(from, snapshot.lastError()));
     }
+    if (Status values = Engine::checkStoredValues(from); !values)
+        return values;
     Transaction writing(to, Transaction::Mode::Immediate);
     if (Status begun = writing.begun(); !begun)
         return begun;
@@ -194,25 +213,72 @@ Status copy(QSqlDatabase& from, QSqlDatabase& to, Existing existing)
     return Status::success();
 }
 
-Status copy(const QString& fromLocation, const QString& toLocation, Existing existing)
+Status copyIntoNewFile(QSqlDatabase& from, const QString& emptyFile)
+{
+    if (Status made = SqliteDatabase::createIn(emptyFile); !made)
+        return made;
+    Connection to;
+    Status copied = to.openFile(emptyFile);
+    if (copied)
+        copied = copy(from, to.database(), Existing::Refuse);
+    if (copied)
+        copied = SqliteDatabase::checkIntegrity(to.database());
+    return copied;
+}
+
+QString definitionsLeftOut(QSqlDatabase& source, const QString& lead)
+{
+    if (Engine::isServer(source))
+        return {};
+    QStringList objects = SqliteDatabase::foreignObjects(source);
+    if (objects.isEmpty())
+        return {};
+    const qsizetype count = objects.size();
+    objects = objects.mid(0, 10);
+    QString listed = objects.join(QStringLiteral("、"));
+    if (count > objects.size())
+        listed += QStringLiteral("等 %1 个").arg(count);
+    return lead + QStringLiteral("有本程序以外的定义：%1。它们没有带过来，只取了各表的数据。").arg(listed);
+}
+
+Status copy(const QString& fromLocation, const QString& toLocation, Existing existing, QString* notice)
 {
     const auto shown = [](const QString& l) { return PostgresDatabase::shown(l); };
+    const auto refused = [&](const QString& why) {
+        return Status::failure(QStringLiteral("没有复制，“%1”没有改动：%2").arg(shown(toLocation), why));
+    };
     if (fromLocation == toLocation)
         return Status::failure(QStringLiteral("源数据库和目标数据库是同一个（“%1”）。").arg(shown(fromLocation)));
+    const bool toFile = !PostgresDatabase::isLocation(toLocation);
+    if (const QString kind = toFile ? FileTarget::nonRegularKind(toLocation) : QString(); !kind.isEmpty())
+        return refused(QStringLiteral("它不是普通文件，而是%1。请换一个文件名。").arg(kind));
+    qint64 content = 0;
+    if (!PostgresDatabase::isLocation(fromLocation)) {
+        const Result<qint64> source = SqliteDatabase::checkSourceFile(fromLocation);
+        if (!source)
+            return refused(source.description());
+        content = *source;
+    }
     Connection from;
     if (Status opened = from.openFile(fromLocation); !opened)
-        return opened;
-    const bool newFile = !PostgresDatabase::isLocation(toLocation) && !QFileInfo::exists(toLocation);
-    Connection to;
-    Status copied = openTarget(to, toLocation);
-    if (copied)
-        copied = copy(from.database(), to.database(), existing);
-    to.close();
-    if (!copied && newFile)
-        QFile::remove(toLocation); // made for this copy only
+        return refused(opened.description());
+    if (toFile) {
+        // Rows into an existing file keep its old pages in the journal until the commit.
+        const qint64 existingSize = QFileInfo(toLocation).size();
+        if (Status room = FileTarget::checkRoom(
+                QFileInfo(toLocation).absolutePath(), content + existingSize, content + existingSize);
+            !room)
+            return refused(room.description());
+    }
+    const Status copied = toFile ? copyToFile(from.database(), toLocation, existing) : [&] {
+        Connection to;
+        Status done = openServer(to, toLocation);
+        return done ? copy(from.database(), to.database(), existing) : done;
+    }();
     if (!copied)
-        return Status::failure(
-            QStringLiteral("没有复制，“%1”没有改动：%2").arg(shown(toLocation), copied.description()));
+        return refused(copied.description());
+    if (notice)
+        *notice = definitionsLeftOut(from.database(), QStringLiteral("源数据库“%1”中").arg(shown(fromLocation)));
     return Status::success();
 }
 

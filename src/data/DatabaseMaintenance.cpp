@@ -3,23 +3,17 @@
 #include "Connection.h"
 #include "DatabaseCopy.h"
 #include "Engine.h"
+#include "FileTarget.h"
 #include "PostgresDatabase.h"
-#include "Schema.h"
 #include "SqliteDatabase.h"
-#include "SystemError.h"
+#include "TemporaryBeside.h"
 #include "Transaction.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace {
 
@@ -31,63 +25,25 @@ bool sameFile(const QString& a, const QString& b)
     return first.absoluteFilePath() == second.absoluteFilePath();
 }
 
-// A renamed file survives a power cut only once its folder is on disk too.
-void syncFolder(const QString& folder)
+Status unusable(const QString& backupPath, const QString& why)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    return Status::failure(QStringLiteral("备份文件“%1”不能用来恢复，数据库没有改动：%2").arg(backupPath, why));
 }
 
-// A temporary file is private to its owner; a backup or database gets the usual mode for new files.
-void giveUsualMode(const QString& path)
+// Our schema and the backup's rows in a new file beside the database; then its pages in place
+// of the database's in one write transaction, as SQLite's online backup does.
+Status replaceByRows(QSqlDatabase& backup, QSqlDatabase& database, const QString& databasePath)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
-}
-
-// A checked copy of source, written beside target and put in its place only when whole.
-Status copyBeside(QSqlDatabase& source, const QString& target, bool overwrite)
-{
-    const QFileInfo info(target);
-    QTemporaryFile temporary(info.absoluteFilePath() + QStringLiteral(".XXXXXX"));
-    if (!temporary.open())
-        return Status::failure(QStringLiteral("无法在文件夹“%1”中写入：%2")
-                                   .arg(info.absolutePath(), SystemError::describeText(temporary.errorString())));
-    temporary.close();
-    // A server's backup is an ordinary file of ours too, written through the same copy as
-    // personnel-admin copy; the file's own is SQLite's online backup.
-    if (Engine::isServer(source)) {
-        QFile::remove(temporary.fileName());
-        Connection copy;
-        Status written = Schema::createDatabase(temporary.fileName());
-        if (written)
-            written = copy.openFile(temporary.fileName());
-        if (written)
-            written = DatabaseCopy::copy(source, copy.database(), DatabaseCopy::Existing::Refuse);
-        if (written)
-            written = SqliteDatabase::checkIntegrity(copy.database());
-        if (!written)
-            return written;
-    } else if (Status copied = SqliteDatabase::writeCopy(source, temporary.fileName()); !copied) {
-        return copied;
-    }
-    giveUsualMode(temporary.fileName());
-    const QByteArray from = QFile::encodeName(temporary.fileName());
-    const QByteArray to = QFile::encodeName(info.absoluteFilePath());
-    // rename() replaces the old file in one step; link() never replaces an existing one.
-    const bool placed = overwrite ? std::rename(from.constData(), to.constData()) == 0
-                                  : ::link(from.constData(), to.constData()) == 0;
-    if (!placed)
-        return Status::failure(
-            QStringLiteral("无法写入“%1”：%2").arg(info.absoluteFilePath(), SystemError::describeLast()));
-    if (overwrite)
-        temporary.setAutoRemove(false);
-    syncFolder(info.absolutePath());
-    return Status::success();
+    TemporaryBeside temporary(databasePath);
+    Status replaced = temporary.status();
+    if (replaced)
+        replaced = DatabaseCopy::copyIntoNewFile(backup, temporary.path());
+    Connection rows;
+    if (replaced)
+        replaced = rows.openFile(temporary.path());
+    if (replaced)
+        replaced = SqliteDatabase::replaceContent(database, rows.database());
+    return replaced;
 }
 
 } // namespace
@@ -98,37 +54,70 @@ Status backUp(const QString& databasePath, const QString& backupPath)
 {
     if (sameFile(databasePath, backupPath))
         return Status::failure(QStringLiteral("备份文件不能是数据库文件本身（“%1”）。").arg(backupPath));
+    if (const QString kind = FileTarget::nonRegularKind(backupPath); !kind.isEmpty())
+        return Status::failure(QStringLiteral("“%1”不是普通文件，而是%2：备份没有写到那里，它也没有改动。"
+                                              "请给出一个文件的名字。")
+                                   .arg(backupPath, kind));
     Connection database;
     if (Status opened = database.openFile(databasePath); !opened)
         return opened;
-    if (Status copied = copyBeside(database.database(), backupPath, true); !copied)
+    QSqlDatabase& source = database.database();
+    TemporaryBeside temporary(backupPath);
+    Status copied = temporary.status();
+    // A server's backup is an ordinary file of ours too, written through the same copy as
+    // personnel-admin copy; the file's own is SQLite's online backup.
+    if (copied)
+        copied = Engine::isServer(source) ? DatabaseCopy::copyIntoNewFile(source, temporary.path())
+                                          : SqliteDatabase::writeCopy(source, temporary.path());
+    if (copied)
+        copied
+            = temporary.place(TemporaryBeside::Placement::Replace, Engine::isServer(source) ? QString() : databasePath);
+    if (!copied)
         return Status::failure(QStringLiteral("备份没有完成，原有的备份文件没有改动：%1").arg(copied.description()));
     return Status::success();
 }
 
-Status checkBackup(const QString& backupPath)
+Status checkBackup(const QString& backupPath, const QString& databasePath)
 {
-    if (!QFileInfo(backupPath).isFile())
+    if (!QFileInfo::exists(backupPath))
         return Status::failure(QStringLiteral("找不到备份文件“%1”，数据库没有改动。").arg(backupPath));
+    if (const QString kind = FileTarget::nonRegularKind(backupPath); !kind.isEmpty())
+        return Status::failure(
+            QStringLiteral("“%1”不是普通文件，而是%2，不能用来恢复，数据库没有改动。").arg(backupPath, kind));
+    const Result<qint64> content = SqliteDatabase::checkSourceFile(backupPath);
+    if (!content)
+        return unusable(backupPath, content.description());
     Connection backup;
     Status usable = backup.openFile(backupPath);
     if (usable)
         usable = SqliteDatabase::checkIntegrity(backup.database());
+    if (usable)
+        usable = Engine::checkStoredValues(backup.database());
     if (!usable)
-        return Status::failure(
-            QStringLiteral("备份文件“%1”不能用来恢复，数据库没有改动：%2").arg(backupPath, usable.description()));
+        return unusable(backupPath, usable.description());
+    if (PostgresDatabase::isLocation(databasePath))
+        return Status::success(); // the server's disk is its own
+    // The rows are written into a new file beside the database, whose old pages then wait in
+    // its journal until the new ones are in.
+    const qint64 current = QFileInfo(databasePath).size();
+    const qint64 total = *content + (current > 0 ? std::max(*content, current) : 0);
+    if (Status room = FileTarget::checkRoom(QFileInfo(databasePath).absolutePath(), total, std::max(*content, current));
+        !room)
+        return Status::failure(QStringLiteral("恢复没有进行，数据库没有改动：%1").arg(room.description()));
     return Status::success();
 }
 
-Status restore(const QString& backupPath, const QString& databasePath)
+Status restore(const QString& backupPath, const QString& databasePath, QString* notice)
 {
     if (sameFile(databasePath, backupPath))
         return Status::failure(QStringLiteral("备份文件不能是数据库文件本身（“%1”）。").arg(backupPath));
-    if (Status usable = checkBackup(backupPath); !usable)
+    if (Status usable = checkBackup(backupPath, databasePath); !usable)
         return usable;
     Connection backup;
     if (Status opened = backup.openFile(backupPath); !opened)
         return opened;
+    const QString leftOut
+        = DatabaseCopy::definitionsLeftOut(backup.database(), QStringLiteral("备份文件“%1”中").arg(backupPath));
     if (PostgresDatabase::isLocation(databasePath)) {
         Connection server;
         Status restored = server.openFile(databasePath);
@@ -137,18 +126,25 @@ Status restore(const QString& backupPath, const QString& databasePath)
         if (!restored)
             return Status::failure(
                 QStringLiteral("恢复没有完成，数据库仍是恢复前的内容：%1").arg(restored.description()));
-        return Status::success();
-    }
-    if (!QFileInfo::exists(databasePath) && !QFileInfo(databasePath).isSymLink()) {
-        if (Status made = copyBeside(backup.database(), databasePath, false); !made)
+    } else if (!QFileInfo::exists(databasePath) && !QFileInfo(databasePath).isSymLink()) {
+        TemporaryBeside temporary(databasePath);
+        Status made = temporary.status();
+        if (made)
+            made = DatabaseCopy::copyIntoNewFile(backup.database(), temporary.path());
+        if (made)
+            made = temporary.place(TemporaryBeside::Placement::NeverOverwrite);
+        if (!made)
             return Status::failure(QStringLiteral("恢复没有完成：%1").arg(made.description()));
-        return Status::success();
+    } else {
+        Connection database;
+        if (Status opened = database.openFile(databasePath); !opened)
+            return Status::failure(QStringLiteral("恢复没有进行，数据库文件没有改动：%1").arg(opened.description()));
+        if (Status replaced = replaceByRows(backup.database(), database.database(), databasePath); !replaced)
+            return Status::failure(
+                QStringLiteral("恢复没有完成，数据库仍是恢复前的内容：%1").arg(replaced.description()));
     }
-    Connection database;
-    if (Status opened = database.openFile(databasePath); !opened)
-        return Status::failure(QStringLiteral("恢复没有进行，数据库文件没有改动：%1").arg(opened.description()));
-    if (Status replaced = SqliteDatabase::replaceContent(database.database(), backup.database()); !replaced)
-        return Status::failure(QStringLiteral("恢复没有完成，数据库仍是恢复前的内容：%1").arg(replaced.description()));
+    if (notice)
+        *notice = leftOut;
     return Status::success();
 }
 

@@ -105,4 +105,9 @@ void refreshStatistics(QSqlDatabase& db, const QStringList& tables)
         static_cast<void>(query.exec(QStringLiteral("VACUUM (ANALYZE) %1").arg(quoted(db, table))));
 }
 
+Status checkStoredValues(QSqlDatabase& db)
+{
+    return isServer(db) ? Status::success() : SqliteDatabase::checkStoredValues(db);
+}
+
 } // namespace Engine

@@ -1,6 +1,8 @@
 #pragma once
 // The few things the shared data layer asks of whichever engine a connection runs on; each answer
 // comes from that engine's own module (SqliteDatabase or PostgresDatabase).
+#include "Status.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -43,6 +45,9 @@ QString insertRows(const QSqlDatabase& db, const QString& quotedTable, const QSt
     const QList<ColumnType>& types, int rows);
 QVariantList insertRowsValues(
     const QSqlDatabase& db, const QList<ColumnType>& types, const QVector<QVariantList>& rows);
+// Whether every value of the database's tables is one its column takes, before a copy carries it:
+// the server's columns see to it themselves; a file's take whatever was put in them.
+Status checkStoredValues(QSqlDatabase& db);
 // After many rows were written at once (a copy, a restore), outside any transaction: the server's
 // planner learns the tables' new sizes and the index-only scans their visibility at once, rather
 // than when its background worker comes round; the file keeps no statistics.

@@ -2,9 +2,11 @@
 
 #include "ConnectionNames.h"
 #include "ErrorWords.h"
+#include "FileTarget.h"
 #include "LockWait.h"
 #include "Schema.h"
 #include "SystemError.h"
+#include "TemporaryBeside.h"
 #include "Transaction.h"
 
 #include <QFile>
@@ -14,13 +16,13 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QUrl>
 
 #include <QtEndian>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -139,6 +141,28 @@ QStringList schemaStatements()
     return statements;
 }
 
+// What the first 100 bytes of a database file say about its pages.
+struct Header {
+    qint64 pageSize = 0;
+    qint64 pageCount = 0;
+    bool pageCountValid = false; // the count is trustworthy when its version stamp matches the change counter
+    qint64 freePages = 0;
+    bool wal = false;
+};
+
+Header readHeader(const QByteArray& bytes)
+{
+    Header header;
+    auto be32 = [&](int at) { return qFromBigEndian<quint32>(bytes.constData() + at); };
+    const quint16 size = qFromBigEndian<quint16>(bytes.constData() + 16);
+    header.pageSize = size == 1 ? 65536 : size;
+    header.pageCount = be32(28);
+    header.pageCountValid = be32(92) == be32(24) && header.pageCount > 0;
+    header.freePages = be32(36);
+    header.wal = bytes.at(18) == 2 || bytes.at(19) == 2;
+    return header;
+}
+
 const QString kCreateAdvice = QStringLiteral("请换用正确的 mang.mdb，或用 personnel-admin create 建立新的数据库。");
 
 // Says what is wrong with the file before SQLite opens it: a FIFO would block the open forever,
@@ -176,9 +200,9 @@ Status checkFile(const QString& path)
                            "再把原有的 mang.mdb 放到那里，或用 personnel-admin create 建立新的数据库。")
                 .arg(path));
     if (!S_ISREG(info.st_mode))
-        return Status::failure(QStringLiteral("“%1”不是普通文件（而是管道、设备或套接字），不能当作数据库打开。"
+        return Status::failure(QStringLiteral("“%1”不是普通文件（而是%2），不能当作数据库打开。"
                                               "请把它移走，再把原有的 mang.mdb 放到那里。")
-                                   .arg(path));
+                                   .arg(path, FileTarget::kindOfMode(info.st_mode)));
     if (got < 0)
         return Status::failure(QStringLiteral("无法读取数据库文件“%1”。请检查文件和磁盘。").arg(path));
     header.truncate(got);
@@ -193,15 +217,11 @@ Status checkFile(const QString& path)
     if (!header.startsWith(QByteArray("SQLite format 3", 16)))
         return Status::failure(QStringLiteral("文件“%1”不是本程序的数据库文件，或已损坏。").arg(path) + kCreateAdvice);
     if (header.size() == 100) {
-        // The header's page count is trustworthy when its version stamp matches the change
-        // counter; a hot journal may legitimately hold what a crash cut off, so SQLite decides then.
-        auto be32 = [&](int at) { return qFromBigEndian<quint32>(header.constData() + at); };
-        const quint32 pageSize = qFromBigEndian<quint16>(header.constData() + 16) == 1
-            ? 65536
-            : qFromBigEndian<quint16>(header.constData() + 16);
-        const qint64 expected = qint64(pageSize) * be32(28);
+        // A hot journal may legitimately hold what a crash cut off, so SQLite decides then.
+        const Header pages = readHeader(header);
+        const qint64 expected = pages.pageSize * pages.pageCount;
         const bool hotJournal = QFileInfo(path + "-journal").size() > 0;
-        if (be32(92) == be32(24) && expected > 0 && info.st_size < expected && !hotJournal)
+        if (pages.pageCountValid && info.st_size < expected && !hotJournal)
             return Status::failure(
                 QStringLiteral("数据库文件“%1”不完整（只有 %2 字节，应有 %3 字节），可能是复制或保存时中断了。"
                                "请不要在这个文件上继续工作，从备份恢复 mang.mdb。")
@@ -364,36 +384,33 @@ Result<QSqlDatabase> open(const QString& path)
     return db;
 }
 
+Status createIn(const QString& emptyFile, const std::function<Status(QSqlDatabase&)>& fill)
+{
+    Status status = Status::success();
+    {
+        QSqlDatabase db = addConnection(emptyFile, false);
+        if (!db.open())
+            status = Status::failure(describe(db.lastError()));
+        else
+            status = runAllOrNothing(db, schemaStatements(), describe, fill);
+        ConnectionNames::remove(db);
+    }
+    return status;
+}
+
 Status create(const QString& path, const std::function<Status(QSqlDatabase&)>& fill)
 {
     const QFileInfo target(path);
-    if (target.exists())
+    if (target.exists() || target.isSymLink())
         return Status::failure(QStringLiteral("文件“%1”已经存在，不会覆盖它。").arg(target.absoluteFilePath()));
-    QTemporaryFile temporary(target.absoluteFilePath() + ".XXXXXX");
-    if (!temporary.open())
-        return Status::failure(QStringLiteral("无法在“%1”建立文件：%2")
-                                   .arg(target.absolutePath(), SystemError::describeText(temporary.errorString())));
-    temporary.close();
-
-    Status status = Status::success();
-    {
-        QSqlDatabase db = addConnection(temporary.fileName(), true);
-        if (!db.open()) {
-            status = Status::failure(describe(db.lastError()));
-        } else {
-            status = runAllOrNothing(db, schemaStatements(), describe, fill);
-        }
-        ConnectionNames::remove(db);
-    }
-    if (!status)
-        return Status::failure(QStringLiteral("建立数据库“%1”失败：%2").arg(path, status.description()));
-    if (!temporary.rename(target.absoluteFilePath()))
-        return Status::failure(
-            QStringLiteral("文件“%1”已经存在，或无法写入，不会覆盖它。").arg(target.absoluteFilePath()));
-    temporary.setAutoRemove(false);
-    // QTemporaryFile already made it private to its owner: it holds ID numbers, addresses and
-    // password hashes. Sharing it is a deliberate step (see README).
-    return Status::success();
+    // Made private to its owner: it holds ID numbers, addresses and password hashes. Sharing it
+    // is a deliberate step (see README).
+    TemporaryBeside temporary(target.absoluteFilePath());
+    if (!temporary.status())
+        return temporary.status();
+    if (Status made = createIn(temporary.path(), fill); !made)
+        return Status::failure(QStringLiteral("建立数据库“%1”失败：%2").arg(path, made.description()));
+    return temporary.place(TemporaryBeside::Placement::NeverOverwrite);
 }
 
 } // namespace SqliteDatabase
@@ -469,6 +486,183 @@ Status writeCopy(QSqlDatabase& source, const QString& path)
 Status replaceContent(QSqlDatabase& destination, QSqlDatabase& source)
 {
     return copyPages(handleOf(destination), handleOf(source));
+}
+
+} // namespace SqliteDatabase
+
+// Rows of another database file: what it is, what it defines besides our schema, what it holds.
+namespace {
+
+// The bytes of the file that hold data, holes of a sparse file left out.
+qint64 bytesOnDisk(int fd, qint64 size)
+{
+    qint64 data = 0;
+    off_t position = 0;
+    while (position < size) {
+        const off_t start = ::lseek(fd, position, SEEK_DATA);
+        if (start < 0)
+            return errno == ENXIO ? data : size; // no more data, or holes are not told here
+        const off_t end = ::lseek(fd, start, SEEK_HOLE);
+        if (end < 0)
+            return size;
+        data += end - start;
+        position = end;
+    }
+    return data;
+}
+
+// Each table, view, trigger and index our schema makes, by kind and name, with its definition.
+QHash<QString, QString> ourObjects()
+{
+    QHash<QString, QString> objects;
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", ConnectionNames::next(QStringLiteral("schema")));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    if (db.open()) {
+        QSqlQuery query(db);
+        for (const QString& statement : schemaStatements())
+            query.exec(statement);
+        query.exec(QStringLiteral("SELECT type, lower(name), sql FROM sqlite_master"));
+        while (query.next())
+            objects.insert(query.value(0).toString() + ' ' + query.value(1).toString(), query.value(2).toString());
+    }
+    ConnectionNames::remove(db);
+    return objects;
+}
+
+QString kindWord(const QString& type)
+{
+    if (type == QLatin1String("table"))
+        return QStringLiteral("表");
+    if (type == QLatin1String("view"))
+        return QStringLiteral("视图");
+    if (type == QLatin1String("trigger"))
+        return QStringLiteral("触发器");
+    if (type == QLatin1String("index"))
+        return QStringLiteral("索引");
+    return type;
+}
+
+// The condition under which a value does not fit the column, and what the column holds.
+QPair<QString, QString> misfit(const ColumnDef& column)
+{
+    const QString c = SqliteDatabase::quoted(column.name);
+    switch (column.type) {
+    case ColumnType::Number:
+        return { QStringLiteral("typeof(%1) NOT IN ('null', 'integer', 'real')").arg(c), QStringLiteral("数字") };
+    case ColumnType::AutoNumber:
+        return { QStringLiteral("typeof(%1) <> 'integer'").arg(c), QStringLiteral("整数编号") };
+    case ColumnType::Date:
+    case ColumnType::Text:
+        break;
+    }
+    return { QStringLiteral("typeof(%1) = 'blob'").arg(c), QStringLiteral("文字") };
+}
+
+QString valueWords(const QVariant& value)
+{
+    if (value.isNull())
+        return QStringLiteral("空值");
+    if (value.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("%1 字节的二进制数据").arg(value.toByteArray().size());
+    const QString text = value.toString();
+    return QStringLiteral("文字“%1”").arg(text.size() > 20 ? text.left(20) + QStringLiteral("…") : text);
+}
+
+} // namespace
+
+namespace SqliteDatabase {
+
+Result<qint64> checkSourceFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return qint64(0); // open() says why
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return qint64(0);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Status::failure(
+            QStringLiteral("“%1”不是普通文件，而是%2。").arg(path, FileTarget::kindOfMode(info.st_mode)));
+    }
+    QByteArray bytes(100, '\0');
+    const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), 0);
+    const qint64 onDisk = bytesOnDisk(fd, info.st_size);
+    ::close(fd);
+    if (got != 100 || !bytes.startsWith(QByteArray("SQLite format 3", 16)))
+        return qint64(0);
+    const Header header = readHeader(bytes);
+    if (header.wal)
+        return Status::failure(
+            QStringLiteral("“%1”是 WAL 模式的 SQLite 数据库：它的一部分内容可能在旁边的“-wal”文件里。"
+                           "本程序写的数据库和备份从不用这种模式；可以先用 sqlite3 对它执行 "
+                           "PRAGMA journal_mode=DELETE 再用。")
+                .arg(path));
+    const qint64 pages = header.pageCountValid ? header.pageCount : info.st_size / std::max<qint64>(1, header.pageSize);
+    const qint64 claimed = std::min<qint64>(pages * header.pageSize, info.st_size);
+    if (onDisk + std::max<qint64>(header.pageSize, 65536) < claimed)
+        return Status::failure(
+            QStringLiteral("文件“%1”按它的页数应有 %2，磁盘上却只有 %3 的数据（其余是空洞，即“稀疏”文件），"
+                           "不是一份完整的数据库。若它确是备份的副本，请先用 cp --sparse=never "
+                           "复制一份再用。")
+                .arg(path, FileTarget::sizeText(claimed), FileTarget::sizeText(onDisk)));
+    return std::max<qint64>(0, pages - header.freePages) * header.pageSize;
+}
+
+QStringList foreignObjects(QSqlDatabase& db)
+{
+    static const QHash<QString, QString> ours = ourObjects();
+    QStringList foreign;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                              "ORDER BY rowid"));
+    while (query.next()) {
+        const QString type = query.value(0).toString();
+        const QString key = type + ' ' + query.value(1).toString().toLower();
+        const auto our = ours.constFind(key);
+        if (our != ours.constEnd() && *our == query.value(2).toString())
+            continue;
+        QString words = kindWord(type) + ' ' + query.value(1).toString();
+        if (our != ours.constEnd())
+            words += QStringLiteral("（与本程序的定义不同）");
+        foreign << words;
+    }
+    return foreign;
+}
+
+Status checkStoredValues(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    for (const QString& name : Schema::requiredTables()) {
+        const SourceDef& table = *Schema::source(name);
+        QStringList counts;
+        for (const ColumnDef& column : table.columns)
+            counts << QStringLiteral("coalesce(sum(%1), 0)").arg(misfit(column).first);
+        // One pass over each table, however many columns.
+        if (!query.exec(QStringLiteral("SELECT %1 FROM %2").arg(counts.join(", "), quoted(name))) || !query.next())
+            return Status::failure(QStringLiteral("无法读取表 %1：%2").arg(name, describe(query.lastError())));
+        for (int i = 0; i < table.columns.size(); ++i) {
+            const qint64 wrong = query.value(i).toLongLong();
+            if (wrong == 0)
+                continue;
+            const ColumnDef& column = table.columns.at(i);
+            const auto [condition, holds] = misfit(column);
+            QSqlQuery example(db);
+            example.exec(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1").arg(quoted(column.name), quoted(name), condition));
+            const QString first = example.next() ? valueWords(example.value(0)) : QString();
+            return Status::failure(
+                QStringLiteral("表 %1 的列“%2”应是%3，却有 %4 个值不是（例如%5），本程序的这一列不能存放它们。")
+                    .arg(name, column.name, holds)
+                    .arg(wrong)
+                    .arg(first));
+        }
+    }
+    return Status::success();
 }
 
 } // namespace SqliteDatabase

@@ -18,6 +18,22 @@ Result<QSqlDatabase> open(const QString& path);
 // Creates the file at path with the whole schema and what fill writes in the same transaction,
 // atomically: the file appears complete, filled and readable by its owner only, or not at all.
 Status create(const QString& path, const std::function<Status(QSqlDatabase&)>& fill = {});
+// The same in an empty file that exists already (a temporary one of the caller's).
+Status createIn(const QString& emptyFile, const std::function<Status(QSqlDatabase&)>& fill = {});
+
+// A file to take rows from (a backup to restore, the source of a copy), looked at before SQLite
+// opens it: a regular file, not in WAL mode, with its pages on disk rather than claimed by a
+// sparse file. Gives the bytes its content takes (its pages in use). A file that is not SQLite's
+// passes, for open() to say what it is.
+Result<qint64> checkSourceFile(const QString& path);
+
+// What the database holds besides the tables, views, triggers and indexes our schema makes, or
+// what it defines otherwise, each in the user's words ("触发器 t"): a copy of its rows leaves them.
+QStringList foreignObjects(QSqlDatabase& db);
+
+// Whether every value in our tables is of a kind its column takes (numbers in amounts, integer
+// keys, no binary data in text), so that a copy carries them as they are; says which is not.
+Status checkStoredValues(QSqlDatabase& db);
 
 // The clerk's words for a database error, in Chinese: SQLite's own English text is never shown
 // (only a rule's message, in the words of whoever added the rule).

@@ -1,5 +1,6 @@
 #include "ReportExport.h"
 
+#include "FileTarget.h"
 #include "RareCharacters.h"
 #include "SpreadsheetCell.h"
 #include "SpreadsheetErrors.h"
@@ -38,10 +39,21 @@ Status checkTarget(const QString& path)
         return Status::failure(QStringLiteral("没有给出要写入的文件名。"));
     if (info.isDir())
         return cannotWrite(path, QStringLiteral("这是一个文件夹。"));
+    if (const QString kind = FileTarget::nonRegularKind(path); !kind.isEmpty())
+        return cannotWrite(path, QStringLiteral("这不是普通文件，而是%1，导出不会写到那里。").arg(kind));
     if (!info.absoluteDir().exists())
         return cannotWrite(
             path, QStringLiteral("文件夹“%1”不存在。").arg(QDir::toNativeSeparators(info.absolutePath())));
     return Status::success();
+}
+
+// A listing holds ID numbers and home addresses: a new one is its owner's only, as the database
+// is; one written over an earlier export keeps that file's permissions, as it may be shared.
+QFileDevice::Permissions exportPermissions(const QString& path)
+{
+    if (QFileInfo(path).isFile())
+        return QFile::permissions(path);
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 }
 
 // A file written beside its target under another name and renamed over it in one step once
@@ -70,8 +82,7 @@ public:
                 return cannotWrite(m_target, SystemError::describeLast());
             m_file.close();
         }
-        QFile::setPermissions(m_file.fileName(),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QFile::setPermissions(m_file.fileName(), exportPermissions(m_target));
         const QByteArray target = QFile::encodeName(QFileInfo(m_target).absoluteFilePath());
         if (std::rename(QFile::encodeName(m_file.fileName()).constData(), target.constData()) != 0)
             return cannotWrite(m_target, SystemError::describeLast());

@@ -13,6 +13,7 @@
 #include "Schema.h"
 #include "ScreenRegistry.h"
 #include "ScreenTest.h"
+#include "SpecialFiles.h"
 #include "SqliteDatabase.h"
 #include "TestDatabase.h"
 #include "Typing.h"
@@ -26,6 +27,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -154,12 +156,16 @@ private Q_SLOTS:
     void backupAsksAndReplacesThePreviousOne();
     void backupWhileScreensAndAnotherProgramWrite();
     void backupThatFailsKeepsThePreviousOne();
+    void backupOntoWhatIsNoFileIsRefused_data();
+    void backupOntoWhatIsNoFileIsRefused();
+    void backupHasTheDatabasesMode();
     void answeringNoChangesNothing_data();
     void answeringNoChangesNothing();
     void restoreReachesOpenScreens();
     void restoreRefusesUnusableBackups_data();
     void restoreRefusesUnusableBackups();
     void restoreThatFailsLeavesTheDatabase();
+    void restoreLeavesTheBackupsDefinitionsOut();
     void initializationDeletesEmployeesAndTraining();
     void initializationIsAllOrNothing();
     void menuItemsAsk_data();
@@ -269,6 +275,53 @@ void TestMaintenance::backupThatFailsKeepsThePreviousOne()
     QVERIFY(rec.lastText().contains("原有的备份文件没有改动") || rec.lastText().contains("使用"));
     QCOMPARE(bytesOf(backup()), previous);
     QVERIFY(QDir(m_fixture.db().folder()).entryList({ "mang_bk.mdb.*" }, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestMaintenance::backupOntoWhatIsNoFileIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a folder") << "folder"
+                              << "文件夹";
+    QTest::newRow("a FIFO") << "fifo"
+                            << "管道";
+    QTest::newRow("a link to a device") << "link to device"
+                                        << "设备";
+}
+
+// A FIFO named mang_bk.mdb became a regular file, a device too, and "成功" was shown.
+void TestMaintenance::backupOntoWhatIsNoFileIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    m_fixture.db().addEmployee("E1", "张三");
+    if (const QString why = makeSpecialFile(kind, backup()); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QString before = describeEntry(backup());
+    MessageRecorder rec;
+    DatabaseCommands::backUp(nullptr);
+    QCOMPARE(rec.shown.size(), 2);
+    QVERIFY2(rec.lastText().contains("不是普通文件") && rec.lastText().contains(said), qPrintable(rec.lastText()));
+    QCOMPARE(describeEntry(backup()), before);
+    QVERIFY(QDir(m_fixture.db().folder())
+                .entryList({ "mang_bk.mdb.*" }, QDir::Files | QDir::Hidden)
+                .filter(".tmp-")
+                .isEmpty());
+}
+
+// It holds ID numbers, addresses and password hashes: not for every account on the computer.
+void TestMaintenance::backupHasTheDatabasesMode()
+{
+    const mode_t mask = ::umask(022);
+    if (!m_fixture.db().onServer())
+        QCOMPARE(::chmod(QFile::encodeName(database()).constData(), 0640), 0);
+    MessageRecorder rec;
+    DatabaseCommands::backUp(nullptr);
+    ::umask(mask);
+    QCOMPARE(rec.lastText(), QString("成功"));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(backup()).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, m_fixture.db().onServer() ? 0600u : 0640u);
 }
 
 void TestMaintenance::answeringNoChangesNothing_data()
@@ -413,6 +466,34 @@ void TestMaintenance::restoreThatFailsLeavesTheDatabase()
     Connection check;
     QVERIFY(check.openFile(database()));
     QVERIFY(SqliteDatabase::checkIntegrity(check.database()));
+}
+
+// A backup with a trigger of its own was taken in whole: the next employee stored deleted every
+// wage row. The rows come in; the definitions stay ours, and the user is told what was left out.
+void TestMaintenance::restoreLeavesTheBackupsDefinitionsOut()
+{
+    fillEverything();
+    MessageRecorder rec;
+    DatabaseCommands::backUp(nullptr);
+    {
+        QSqlDatabase crafted = QSqlDatabase::addDatabase("QSQLITE", "crafted");
+        crafted.setDatabaseName(backup());
+        QVERIFY(crafted.open());
+        QVERIFY(QSqlQuery(crafted).exec(
+            "CREATE TRIGGER evil AFTER INSERT ON mang BEGIN DELETE FROM gz; UPDATE [user] SET pass = 'x'; END"));
+    }
+    QSqlDatabase::removeDatabase("crafted");
+    m_fixture.db().addEmployee("E9", "后来");
+
+    rec.shown.clear();
+    DatabaseCommands::restore(nullptr);
+    QCOMPARE(rec.shown.size(), 3);
+    QCOMPARE(rec.shown.at(1).text, restoreNotice());
+    QVERIFY2(rec.lastText().contains("触发器 evil") && rec.lastText().contains(backup()), qPrintable(rec.lastText()));
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 2);
+    m_fixture.db().addEmployee("E3", "王五");
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM gz").toInt(), 1);
+    QCOMPARE(m_fixture.db().scalar("SELECT pass FROM [user]").toString(), QString("pw"));
 }
 
 void TestMaintenance::initializationDeletesEmployeesAndTraining()
