@@ -18,14 +18,11 @@
 
 namespace {
 
-// A table's own columns, and its rowid first where the table is keyed by it, so keys survive.
 QStringList copiedColumns(const QSqlDatabase& db, const SourceDef& table)
 {
     QStringList columns;
-    if (table.keyColumn == QLatin1String("rowid"))
-        columns << QStringLiteral("rowid");
-    for (const ColumnDef& c : table.columns)
-        columns << Engine::quoted(db, c.name);
+    for (const QString& name : Schema::copiedColumns(table))
+        columns << (name == QLatin1String("rowid") ? name : Engine::quoted(db, name));
     return columns;
 }
 
@@ -44,11 +41,6 @@ QList<ColumnType> copiedTypes(const SourceDef& table)
         types << c.type;
     return types;
 }
-
-// Rows go in batches of one INSERT each, the full batch's statement prepared once: a round trip to
-// a server per batch rather than per row. Both engines take some 30 000 bound values in one
-// statement.
-int rowsPerBatch(int columns) { return std::clamp(16000 / std::max(1, columns), 1, 500); }
 
 // A value the target cannot hold as it is (a text with NUL, on a server) refuses the copy, naming
 // the record and the column, before anything is committed.
@@ -83,7 +75,7 @@ Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
     const QStringList columns = copiedColumns(to, table);
     const QList<ColumnType> types = copiedTypes(table);
     const QString target = Engine::quoted(to, table.name);
-    const int batch = rowsPerBatch(int(columns.size()));
+    const int batch = Engine::rowsPerInsert(to, int(columns.size()));
     QSqlQuery full(to);
     if (!full.prepare(Engine::insertRows(to, target, columns, types, batch)))
         return failure(to, table.name, full);
@@ -219,10 +211,10 @@ Status copyIntoNewFile(QSqlDatabase& from, const QString& emptyFile)
         return made;
     Connection to;
     Status copied = to.openFile(emptyFile);
+    // Between two files SQLite copies the rows itself, several times as fast.
     if (copied)
-        copied = copy(from, to.database(), Existing::Refuse);
-    if (copied)
-        copied = SqliteDatabase::checkIntegrity(to.database());
+        copied = Engine::isServer(from) ? copy(from, to.database(), Existing::Refuse)
+                                        : SqliteDatabase::copyRows(to.database(), SqliteDatabase::fileOf(from));
     return copied;
 }
 

@@ -14,7 +14,7 @@ enum class Existing { Refuse, Replace }; // what to do when the target already h
 // values their columns take: a source holding others is refused.
 Status copy(QSqlDatabase& from, QSqlDatabase& to, Existing existing);
 
-// Our schema and every row of from in emptyFile (a temporary file of the caller's), checked whole.
+// Our schema and every row of from in emptyFile (a temporary file of the caller's).
 Status copyIntoNewFile(QSqlDatabase& from, const QString& emptyFile);
 
 // Between two locations (file paths or postgresql:// addresses). A target file that does not

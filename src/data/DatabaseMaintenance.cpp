@@ -66,9 +66,16 @@ Status backUp(const QString& databasePath, const QString& backupPath)
     Status copied = temporary.status();
     // A server's backup is an ordinary file of ours too, written through the same copy as
     // personnel-admin copy; the file's own is SQLite's online backup.
-    if (copied)
-        copied = Engine::isServer(source) ? DatabaseCopy::copyIntoNewFile(source, temporary.path())
-                                          : SqliteDatabase::writeCopy(source, temporary.path());
+    if (copied && !Engine::isServer(source))
+        copied = SqliteDatabase::writeCopy(source, temporary.path()); // checks the copy whole
+    else if (copied) {
+        copied = DatabaseCopy::copyIntoNewFile(source, temporary.path());
+        Connection written;
+        if (copied)
+            copied = written.openFile(temporary.path());
+        if (copied)
+            copied = SqliteDatabase::checkIntegrity(written.database());
+    }
     if (copied)
         copied
             = temporary.place(TemporaryBeside::Placement::Replace, Engine::isServer(source) ? QString() : databasePath);
@@ -91,8 +98,6 @@ Status checkBackup(const QString& backupPath, const QString& databasePath)
     Status usable = backup.openFile(backupPath);
     if (usable)
         usable = SqliteDatabase::checkIntegrity(backup.database());
-    if (usable)
-        usable = Engine::checkStoredValues(backup.database());
     if (!usable)
         return unusable(backupPath, usable.description());
     if (PostgresDatabase::isLocation(databasePath))

@@ -16,8 +16,9 @@ inline const QString kDeleteTraining = QStringLiteral("delete  FROM zgjl ;");
 Status backUp(const QString& databasePath, const QString& backupPath);
 
 // Whether the file is a whole database of ours that a restore can use (a regular file, not
-// sparse, not in WAL mode, every value one our columns take), and whether the database's disk
-// has room for restoring it; nothing is changed.
+// sparse, not in WAL mode, our tables and columns, every page sound), and whether the database's
+// disk has room for restoring it; nothing is changed. Whether each value is one our columns take
+// is seen while its rows are copied.
 Status checkBackup(const QString& backupPath, const QString& databasePath);
 
 // Puts the backup's rows into the database in one step that completes or changes nothing; its

@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace Engine {
 
 bool isServer(const QSqlDatabase& db) { return db.driverName() == QLatin1String("QPSQL"); }
@@ -84,6 +86,12 @@ QString insertRows(const QSqlDatabase& db, const QString& quotedTable, const QSt
     values.fill(QStringLiteral("(%1)").arg(marks.join(", ")), rows);
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
         .arg(quotedTable, quotedColumns.join(", "), values.join(", "));
+}
+
+int rowsPerInsert(const QSqlDatabase& db, int columns)
+{
+    // 800 values a statement: 50 employees; five times as fast as 500 in a copy between files.
+    return isServer(db) ? 500 : std::clamp(800 / std::max(1, columns), 1, 50);
 }
 
 QVariantList insertRowsValues(const QSqlDatabase& db, const QList<ColumnType>& types, const QVector<QVariantList>& rows)

@@ -43,6 +43,10 @@ QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query);
 // and its bound values for the rows (each a row's values in column order).
 QString insertRows(const QSqlDatabase& db, const QString& quotedTable, const QStringList& quotedColumns,
     const QList<ColumnType>& types, int rows);
+// How many rows one such INSERT carries, its statement prepared once for a full batch. On the
+// server each column is one array, so a batch is one round trip; SQLite binds every value by
+// itself, at a cost that grows with the statement's length, so its batches stay short.
+int rowsPerInsert(const QSqlDatabase& db, int columns);
 QVariantList insertRowsValues(
     const QSqlDatabase& db, const QList<ColumnType>& types, const QVector<QVariantList>& rows);
 // Whether every value of the database's tables is one its column takes, before a copy carries it:

@@ -164,6 +164,16 @@ QString newerVersionMessage(const QString& shownLocation, int version)
 
 QStringList requiredTables() { return { "mang", "zgjl", "gz", "dep", "func", "user", "query" }; }
 
+QStringList copiedColumns(const SourceDef& table)
+{
+    QStringList columns;
+    if (table.keyColumn == QLatin1String("rowid"))
+        columns << QStringLiteral("rowid");
+    for (const ColumnDef& c : table.columns)
+        columns << c.name;
+    return columns;
+}
+
 QList<QStringList> employeeQueryIndexes()
 {
     return { { "姓名" }, { "性别" }, { "所在部门", "岗位名称" }, { "岗位名称" }, { "最高学历" },

@@ -61,6 +61,10 @@ QString newerVersionMessage(const QString& shownLocation, int version);
 // Tables that a database file of ours must hold.
 QStringList requiredTables();
 
+// What a copy of a table's rows carries: its rowid first where the table is keyed by it, so keys
+// survive, then its own columns.
+QStringList copiedColumns(const SourceDef& table);
+
 // The columns of mang's indexes for the query screens' conditions on employees, besides the
 // employee number's: one index per field, the pairs together.
 QList<QStringList> employeeQueryIndexes();

@@ -548,7 +548,7 @@ QPair<QString, QString> misfit(const ColumnDef& column)
     const QString c = SqliteDatabase::quoted(column.name);
     switch (column.type) {
     case ColumnType::Number:
-        return { QStringLiteral("typeof(%1) NOT IN ('null', 'integer', 'real')").arg(c), QStringLiteral("数字") };
+        return { QStringLiteral("typeof(%1) IN ('text', 'blob')").arg(c), QStringLiteral("数字") };
     case ColumnType::AutoNumber:
         return { QStringLiteral("typeof(%1) <> 'integer'").arg(c), QStringLiteral("整数编号") };
     case ColumnType::Date:
@@ -633,7 +633,7 @@ QStringList foreignObjects(QSqlDatabase& db)
     return foreign;
 }
 
-Status checkStoredValues(QSqlDatabase& db)
+Status checkStoredValues(QSqlDatabase& db, const QString& schema)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -643,7 +643,8 @@ Status checkStoredValues(QSqlDatabase& db)
         for (const ColumnDef& column : table.columns)
             counts << QStringLiteral("coalesce(sum(%1), 0)").arg(misfit(column).first);
         // One pass over each table, however many columns.
-        if (!query.exec(QStringLiteral("SELECT %1 FROM %2").arg(counts.join(", "), quoted(name))) || !query.next())
+        const QString qualified = schema + '.' + quoted(name);
+        if (!query.exec(QStringLiteral("SELECT %1 FROM %2").arg(counts.join(", "), qualified)) || !query.next())
             return Status::failure(QStringLiteral("无法读取表 %1：%2").arg(name, describe(query.lastError())));
         for (int i = 0; i < table.columns.size(); ++i) {
             const qint64 wrong = query.value(i).toLongLong();
@@ -653,7 +654,7 @@ Status checkStoredValues(QSqlDatabase& db)
             const auto [condition, holds] = misfit(column);
             QSqlQuery example(db);
             example.exec(
-                QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1").arg(quoted(column.name), quoted(name), condition));
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1").arg(quoted(column.name), qualified, condition));
             const QString first = example.next() ? valueWords(example.value(0)) : QString();
             return Status::failure(
                 QStringLiteral("表 %1 的列“%2”应是%3，却有 %4 个值不是（例如%5），本程序的这一列不能存放它们。")
@@ -663,6 +664,45 @@ Status checkStoredValues(QSqlDatabase& db)
         }
     }
     return Status::success();
+}
+
+QString fileOf(const QSqlDatabase& db) { return QUrl(db.databaseName()).toLocalFile(); }
+
+Status copyRows(QSqlDatabase& destination, const QString& sourceFile)
+{
+    QSqlQuery query(destination);
+    // The indexes are filled row by row: with SQLite's usual 2 MB of cache they are read back from
+    // the disk again and again.
+    query.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    QUrl source = QUrl::fromLocalFile(QFileInfo(sourceFile).absoluteFilePath());
+    source.setQuery(QStringLiteral("mode=ro"));
+    query.prepare(QStringLiteral("ATTACH DATABASE ? AS source"));
+    query.addBindValue(source.toString(QUrl::FullyEncoded));
+    if (!query.exec())
+        return Status::failure(describe(query.lastError()));
+    Status copied = Status::success();
+    {
+        // The source is read as of one moment: its read lock lasts as long as the transaction.
+        Transaction writing(destination, Transaction::Mode::Immediate);
+        copied = writing.begun();
+        if (copied)
+            copied = checkStoredValues(destination, QStringLiteral("source"));
+        for (const QString& name : Schema::requiredTables()) {
+            if (!copied)
+                break;
+            QStringList columns;
+            for (const QString& column : Schema::copiedColumns(*Schema::source(name)))
+                columns << (column == QLatin1String("rowid") ? column : quoted(column));
+            if (!query.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM source.%1")
+                                .arg(quoted(name), columns.join(", "))))
+                copied = Status::failure(QStringLiteral("复制表 %1 时出错：%2").arg(name, describe(query.lastError())));
+        }
+        query.finish();
+        if (copied)
+            copied = writing.commit();
+    }
+    query.exec(QStringLiteral("DETACH DATABASE source"));
+    return copied;
 }
 
 } // namespace SqliteDatabase

@@ -31,9 +31,18 @@ Result<qint64> checkSourceFile(const QString& path);
 // what it defines otherwise, each in the user's words ("触发器 t"): a copy of its rows leaves them.
 QStringList foreignObjects(QSqlDatabase& db);
 
-// Whether every value in our tables is of a kind its column takes (numbers in amounts, integer
-// keys, no binary data in text), so that a copy carries them as they are; says which is not.
-Status checkStoredValues(QSqlDatabase& db);
+// Whether every value in our tables (of the attached database schema) is of a kind its column
+// takes (numbers in amounts, integer keys, no binary data in text), so that a copy carries them
+// as they are; says which is not.
+Status checkStoredValues(QSqlDatabase& db, const QString& schema = QStringLiteral("main"));
+
+// Every row of our tables in the database file at sourceFile into destination's, keys kept, in
+// one transaction, its values checked first: SQLite copies them itself, far faster than binding
+// each value. Destination's tables must be empty.
+Status copyRows(QSqlDatabase& destination, const QString& sourceFile);
+
+// The file a connection of ours is open on.
+QString fileOf(const QSqlDatabase& db);
 
 // The clerk's words for a database error, in Chinese: SQLite's own English text is never shown
 // (only a rule's message, in the words of whoever added the rule).

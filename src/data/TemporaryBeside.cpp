@@ -93,7 +93,8 @@ void removeLeftovers(const QString& target)
     const QRegularExpression pattern('^' + QRegularExpression::escape(namePrefix(target))
         + QStringLiteral("(\\d{1,10})-[A-Za-z0-9]{6}(-journal)?$"));
     const QDir folder = info.absoluteDir();
-    for (const QString& name : folder.entryList({ namePrefix(target) + '*' }, QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name :
+        folder.entryList({ namePrefix(target) + '*' }, QDir::Files | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch match = pattern.match(name);
         if (!match.hasMatch())
             continue;
@@ -129,8 +130,8 @@ TemporaryBeside::TemporaryBeside(const QString& target)
     // mkostemp makes it O_EXCL and readable by its owner only.
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
-        m_status = Status::failure(
-            QStringLiteral("无法在文件夹“%1”中写入：%2").arg(QFileInfo(m_target).absolutePath(), SystemError::describeLast()));
+        m_status = Status::failure(QStringLiteral("无法在文件夹“%1”中写入：%2")
+                                       .arg(QFileInfo(m_target).absolutePath(), SystemError::describeLast()));
         return;
     }
     ::close(fd);

@@ -54,7 +54,8 @@ QString describeEntry(const QString& path)
     if (S_ISLNK(info.st_mode))
         return "link to " + describeEntry(QFileInfo(path).symLinkTarget());
     if (S_ISDIR(info.st_mode))
-        return QString("folder of %1 entries").arg(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size());
+        return QString("folder of %1 entries")
+            .arg(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size());
     if (S_ISFIFO(info.st_mode))
         return "fifo";
     if (S_ISSOCK(info.st_mode))

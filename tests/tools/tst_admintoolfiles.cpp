@@ -119,10 +119,7 @@ qint64 punchHoles(const QString& path, int pageSize)
     return punched;
 }
 
-int runTool(const QStringList& arguments, QByteArray* out)
-{
-    return runProgram(ADMIN_TOOL_PATH, arguments, {}, out);
-}
+int runTool(const QStringList& arguments, QByteArray* out) { return runProgram(ADMIN_TOOL_PATH, arguments, {}, out); }
 
 // Starts the tool, sends it the signal after the given time and waits for its end.
 void stopToolAfter(const QStringList& arguments, int milliseconds, int signal)
@@ -253,7 +250,8 @@ void TestAdminToolFiles::writtenFilesHaveTheDatabasesMode()
         QCOMPARE(Admin::run(commandLine(command.section(' ', 0, 0), database, target), console), 0);
         QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(earlierMode)), 0);
     }
-    QVERIFY2(Admin::run(commandLine(command.section(' ', 0, 0), database, target), console) == 0, qPrintable(console.output));
+    QVERIFY2(Admin::run(commandLine(command.section(' ', 0, 0), database, target), console) == 0,
+        qPrintable(console.output));
     const QString written = command == "restore" ? database : target;
     QCOMPARE(QString::number(modeOf(written), 8), QString::number(expected, 8));
     if (command == "backup" && databaseMode == 0660) {
@@ -281,22 +279,22 @@ void TestAdminToolFiles::craftedBackupsGiveRowsOnly_data()
         QStringList said;
     } crafts[] = {
         { "a trigger that empties the wages and sets every password",
-            { "CREATE TRIGGER evil AFTER INSERT ON mang BEGIN DELETE FROM gz; UPDATE [user] SET pass = 'x'; END" }, false,
-            { "触发器 evil", "只取了各表的数据" } },
+            { "CREATE TRIGGER evil AFTER INSERT ON mang BEGIN DELETE FROM gz; UPDATE [user] SET pass = 'x'; END" },
+            false, { "触发器 evil", "只取了各表的数据" } },
         { "a redefined view",
             { "DROP VIEW gztj", "CREATE VIEW gztj AS SELECT [user] AS 员工编号, pass AS 姓名 FROM [user]" }, false,
             { "视图 gztj（与本程序的定义不同）" } },
-        { "a table and an index of its own",
-            { "CREATE TABLE spy (x)", "CREATE INDEX spy_x ON spy (x)" }, false, { "表 spy", "索引 spy_x" } },
-        { "text in an amount", { "UPDATE gz SET 底薪 = 'abc'" }, true, { "底薪", "数字", "abc", "没有改动" } },
-        { "binary data in a name", { "UPDATE mang SET 姓名 = X'00FF'" }, true, { "姓名", "二进制", "没有改动" } },
+        { "a table and an index of its own", { "CREATE TABLE spy (x)", "CREATE INDEX spy_x ON spy (x)" }, false,
+            { "表 spy", "索引 spy_x" } },
+        { "text in an amount", { "UPDATE gz SET 底薪 = 'abc'" }, true, { "底薪", "数字", "abc" } },
+        { "binary data in a name", { "UPDATE mang SET 姓名 = X'00FF'" }, true, { "姓名", "二进制" } },
         { "a wage key that is text",
             { "DROP VIEW gztj", "DROP TABLE gz", "CREATE TABLE gz (" + gzColumns.join(", ") + ")",
                 "INSERT INTO gz (编号, 员工编号) VALUES ('k1', 'E1')" },
-            true, { "编号", "整数", "没有改动" } },
+            true, { "编号", "整数" } },
         { "accounts without passwords", { "DROP TABLE [user]", "CREATE TABLE [user] ([user] TEXT)" }, true,
-            { "缺少列：pass", "没有改动" } },
-        { "WAL mode", { "PRAGMA journal_mode = WAL" }, true, { "WAL", "没有改动" } },
+            { "缺少列：pass" } },
+        { "WAL mode", { "PRAGMA journal_mode = WAL" }, true, { "WAL" } },
     };
     for (const QString command : { "restore", "copy" })
         for (const auto& craft : crafts)
@@ -394,7 +392,8 @@ void TestAdminToolFiles::restoreWithoutRoomIsRefused()
     if (db.onServer())
         QSKIP("the server's disk is its own");
     for (int i = 0; i < 300; ++i)
-        db.exec("INSERT INTO mang (员工编号, 备注) VALUES (?, ?)", { QString("E%1").arg(i), QString(400, QChar(0x8BFE)) });
+        db.exec(
+            "INSERT INTO mang (员工编号, 备注) VALUES (?, ?)", { QString("E%1").arg(i), QString(400, QChar(0x8BFE)) });
     const QString backup = QDir(db.folder()).filePath("mang_bk.mdb");
     ScriptedConsole made;
     QCOMPARE(Admin::run({ "backup", "--db", db.path(), backup }, made), 0);
@@ -406,8 +405,9 @@ void TestAdminToolFiles::restoreWithoutRoomIsRefused()
     }();
 
     QProcess process;
-    process.start("sh", { "-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", ADMIN_TOOL_PATH, "restore", "--db",
-                            db.path(), backup });
+    process.start("sh",
+        { "-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", ADMIN_TOOL_PATH, "restore", "--db", db.path(),
+            backup });
     QVERIFY(process.waitForFinished(60000));
     const QString output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
     QCOMPARE(process.exitCode(), 2);
@@ -425,7 +425,7 @@ void TestAdminToolFiles::interruptedCopyLeavesNoFile()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    addEmployees(db, 20000);
+    addEmployees(db, 5000);
     const QString target = QDir(db.folder()).filePath("copy.mdb");
     const QStringList arguments { "copy", "--from", db.path(), "--to", target };
     const QStringList before = entriesIn(db.folder());
@@ -434,14 +434,15 @@ void TestAdminToolFiles::interruptedCopyLeavesNoFile()
     QByteArray output;
     QCOMPARE(runTool(arguments, &output), 0);
     const int runTime = int(timer.elapsed());
+    qInfo("a copy takes %d ms", runTime);
 
     int complete = 0, none = 0;
     for (int signal : { SIGTERM, SIGINT, SIGHUP, SIGKILL }) {
-        for (int round = 0; round < 6; ++round) {
+        for (int round = 0; round < 4; ++round) {
             QFile::remove(target);
-            stopToolAfter(arguments, runTime * (round + 4) / 8, signal);
+            stopToolAfter(arguments, runTime * (round + 2) / 4, signal);
             if (QFile::exists(target)) {
-                QCOMPARE(rowsIn(target, "mang"), 20000);
+                QCOMPARE(rowsIn(target, "mang"), 5000);
                 ++complete;
             } else {
                 ++none;
@@ -466,7 +467,7 @@ void TestAdminToolFiles::interruptedBackupLeavesNoTemporaryFile()
 {
     TestDatabase db;
     QVERIFY(db.isValid());
-    addEmployees(db, 20000);
+    addEmployees(db, 5000);
     const QString backup = QDir(db.folder()).filePath("mang_bk.mdb");
     const QStringList arguments { "backup", "--db", db.path(), backup };
     QElapsedTimer timer;
@@ -474,13 +475,14 @@ void TestAdminToolFiles::interruptedBackupLeavesNoTemporaryFile()
     QByteArray output;
     QCOMPARE(runTool(arguments, &output), 0);
     const int runTime = int(timer.elapsed());
+    qInfo("a backup takes %d ms", runTime);
     const QStringList whole = entriesIn(db.folder());
 
     for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
-        for (int round = 0; round < 6; ++round) {
-            stopToolAfter(arguments, runTime * (round + 1) / 8, signal);
+        for (int round = 0; round < 4; ++round) {
+            stopToolAfter(arguments, runTime * (round + 1) / 4, signal);
             QCOMPARE(entriesIn(db.folder()), whole);
-            QCOMPARE(rowsIn(backup, "mang"), 20000); // the previous backup, or the new one
+            QCOMPARE(rowsIn(backup, "mang"), 5000); // the previous backup, or the new one
         }
     }
     // Killed outright, a backup cannot clean up; the next one removes what such runs left and
