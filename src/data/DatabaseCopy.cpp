@@ -230,7 +230,9 @@ QString definitionsLeftOut(QSqlDatabase& source, const QString& lead)
     QString listed = objects.join(QStringLiteral("、"));
     if (count > objects.size())
         listed += QStringLiteral("等 %1 个").arg(count);
-    return lead + QStringLiteral("有本程序以外的定义：%1。它们没有带过来，只取了各表的数据。").arg(listed);
+    return lead
+        + QStringLiteral("有本程序以外的定义：%1。它们已被略过，只取了各表的数据；表、视图和触发器仍是本程序自己的。")
+              .arg(listed);
 }
 
 Status copy(const QString& fromLocation, const QString& toLocation, Existing existing, QString* notice)

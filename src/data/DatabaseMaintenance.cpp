@@ -56,7 +56,7 @@ Status backUp(const QString& databasePath, const QString& backupPath)
         return Status::failure(QStringLiteral("备份文件不能是数据库文件本身（“%1”）。").arg(backupPath));
     if (const QString kind = FileTarget::nonRegularKind(backupPath); !kind.isEmpty())
         return Status::failure(QStringLiteral("“%1”不是普通文件，而是%2：备份没有写到那里，它也没有改动。"
-                                              "请给出一个文件的名字。")
+                                              "请把它移走，或把备份写到别的文件。")
                                    .arg(backupPath, kind));
     Connection database;
     if (Status opened = database.openFile(databasePath); !opened)
