@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include "LabelRoom.h"
 #include "SongFamily.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ void installSongFont()
 {
     SongFamily::install();
     QApplication::setFont(songFont(9));
+    giveLabelsRoomBelow();
 }
 
 QFont songFont(double pointSize, bool bold)

@@ -1,8 +1,11 @@
 // Message boxes and Qt's own texts speak Chinese, with no icons on the buttons.
+#include "BoundLabel.h"
+#include "Fonts.h"
 #include "Messages.h"
 #include "Translations.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +17,8 @@ private Q_SLOTS:
     void buttonsSayWhatTheUserReads_data();
     void buttonsSayWhatTheUserReads();
     void qtTextsAreChinese();
+    void everyCharacterShowsWhole_data();
+    void everyCharacterShowsWhole();
 };
 
 void TestMessages::buttonsSayWhatTheUserReads_data()
@@ -50,6 +55,55 @@ void TestMessages::qtTextsAreChinese()
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("取消"));
     QMessageBox box(QMessageBox::NoIcon, "t", "x", QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString("取消"));
+}
+
+void TestMessages::everyCharacterShowsWhole_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("text");
+    const QString backup = "原数据库:/opt/personnel/mang.mdb备份的数据库将保存在:/opt/personnel/mang_bk.mdb";
+    QTest::newRow("the backup question") << "message" << backup;
+    QTest::newRow("one line") << "message"
+                              << "mang_bk.mdb";
+    QTest::newRow("a caption") << "label"
+                               << "e_mile";
+    QTest::newRow("a blue heading") << "blue label"
+                                    << "培训_信息";
+    QTest::newRow("a record's value") << "bound label"
+                                      << "zhang_san@example.cn";
+    QTest::newRow("a record's value to select") << "selectable label"
+                                                << "zhang_san@example.cn";
+}
+
+// Drawn with the underscores and with blanks in their place, a label must look different: an
+// underscore below the label's last pixel row is not seen.
+void TestMessages::everyCharacterShowsWhole()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, text);
+    installSongFont();
+    const auto shot = [&where](const QString& shown) {
+        std::unique_ptr<QWidget> window;
+        QLabel* label = nullptr;
+        if (where == "message") {
+            auto box = Messages::makeBox(nullptr, shown, Messages::kApplicationTitle, true);
+            label = box->findChild<QLabel*>("qt_msgbox_label");
+            window = std::move(box);
+        } else {
+            label = where == "bound label" ? new BoundLabel("Label1") : new QLabel(shown);
+            label->setText(shown);
+            if (where == "selectable label")
+                label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            if (where == "blue label")
+                label->setStyleSheet("color: #0000FF;");
+            window.reset(label);
+        }
+        window->show();
+        return label->grab().toImage();
+    };
+    const QImage whole = shot(text);
+    QCOMPARE(whole.size(), shot(QString(text).replace('_', ' ')).size());
+    QVERIFY(whole != shot(QString(text).replace('_', ' ')));
 }
 
 QTEST_MAIN(TestMessages)
