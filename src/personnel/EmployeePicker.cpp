@@ -29,6 +29,7 @@ EmployeePicker::EmployeePicker(EmployeePickerDesign design, QWidget* parent)
 
     DataGrid1 = new DataGrid(QStringLiteral("DataGrid1"), this);
     DataGrid1->bind(Adodc1, m_design.gridColumns);
+    DataGrid1->setAccessibleName(m_design.gridName);
     // A picker only chooses: employees are changed in the record form, under its checks.
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 

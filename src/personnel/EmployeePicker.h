@@ -15,6 +15,7 @@ class TextBox;
 struct EmployeePickerDesign {
     QString objectName;
     QString caption;
+    QString gridName; // what a screen reader calls the grid: the caption alone may not say what it is for
     int widthTwips = 0;
     int heightTwips = 0;
     QStringList gridColumns;

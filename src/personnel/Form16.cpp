@@ -13,6 +13,7 @@ EmployeePickerDesign form16Design(void (*choose)(const QString&))
     EmployeePickerDesign design;
     design.objectName = QStringLiteral("Form16");
     design.caption = QStringLiteral("Form16");
+    design.gridName = QStringLiteral("选择要计发工资的员工");
     design.widthTwips = 7770;
     design.heightTwips = 5955;
     design.gridColumns = Schema::employeeColumns();

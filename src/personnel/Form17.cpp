@@ -11,6 +11,7 @@ EmployeePickerDesign form17Design()
     EmployeePickerDesign design;
     design.objectName = QStringLiteral("Form17");
     design.caption = QStringLiteral("基本信息");
+    design.gridName = QStringLiteral("选择要录入培训信息的员工");
     design.widthTwips = 7665;
     design.heightTwips = 5505;
     design.gridColumns = { QStringLiteral("员工编号"), QStringLiteral("姓名"), QStringLiteral("性别"),

@@ -1,5 +1,6 @@
 #pragma once
-// A label showing one column of a bound view's current row.
+// A label showing one column of a bound view's current row. Its accessible name is its caption
+// (set as for a box); a screen reader hears the caption and the value together.
 #include <QLabel>
 
 class BoundView;

@@ -102,6 +102,7 @@ frmgz::frmgz(QWidget* parent)
 
     DataGrid1 = new DataGrid(QStringLiteral("DataGrid1"), this);
     DataGrid1->bind(datPrimaryRS, names);
+    DataGrid1->setAccessibleName(QStringLiteral("工资记录")); // the window's title is a blank
 
     picButtons = new QFrame(this);
     picButtons->setObjectName(QStringLiteral("picButtons"));

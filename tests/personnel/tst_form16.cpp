@@ -11,6 +11,7 @@
 #include "TextBox.h"
 #include "Typing.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
@@ -96,6 +97,8 @@ void TestForm16::opensOnEveryEmployee()
     auto* bar = m_picker->findChild<NavigationBar*>("Adodc1");
     QVERIFY(bar->isVisible());
     QCOMPARE(bar->caption(), QString("浏览"));
+    // The window's caption does not say what the grid is for; its accessible name does.
+    QCOMPARE(QAccessible::queryAccessibleInterface(grid)->text(QAccessible::Name), QString("选择要计发工资的员工"));
 }
 
 void TestForm16::chooseOpensWageFormOnCurrentEmployee()

@@ -14,6 +14,7 @@
 #include "TextBox.h"
 #include "Typing.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
@@ -83,6 +84,7 @@ void TestForm17::looksAsDesigned()
             headings << grid->model()->headerData(logical, Qt::Horizontal).toString();
     }
     QCOMPARE(headings, QStringList({ "员工编号", "姓名", "性别", "所在部门", "岗位名称", "最高学历" }));
+    QCOMPARE(QAccessible::queryAccessibleInterface(grid)->text(QAccessible::Name), QString("选择要录入培训信息的员工"));
     QVERIFY(!control<NavigationBar>(m_picker, "Adodc1")->isVisible());
     QVERIFY(!control<TextBox>(m_picker, "Text1")->isVisible());
     QCOMPARE(control<QPushButton>(m_picker, "Command1")->text(), QString("选择"));

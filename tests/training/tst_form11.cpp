@@ -17,6 +17,7 @@
 #include "TextBox.h"
 #include "Typing.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -33,6 +34,7 @@ private Q_SLOTS:
 
     void looksAsDesigned();
     void opensOnTheEmployeesRecordsAndFrame();
+    void frameIsHeardWithItsValues();
     void addAndSaveStoresExactlyWhatWasTyped_data();
     void addAndSaveStoresExactlyWhatWasTyped();
     void newRecordsAreReadBackByTheirOwnKey();
@@ -148,6 +150,26 @@ void TestForm11::opensOnTheEmployeesRecordsAndFrame()
     QTest::qWait(0); // the default rows are never read over the employee's
     QCOMPARE(view("Adodc1")->rows(), 2);
     QVERIFY(rec.shown.isEmpty());
+}
+
+// A screen reader hears each caption of the employee frame with the value the clerk sees.
+void TestForm11::frameIsHeardWithItsValues()
+{
+    m_db->exec("UPDATE mang SET 姓名 = '<b>李四</b>' WHERE 员工编号 = 'E2'");
+    QVERIFY(openOn("E2"));
+    const auto spoken = [this](const char* name, QAccessible::Text kind) {
+        return QAccessible::queryAccessibleInterface(control<BoundLabel>(m_form, name))->text(kind);
+    };
+    QCOMPARE(spoken("Label5", QAccessible::Name), QString("员工编号：E2"));
+    QCOMPARE(spoken("Label6", QAccessible::Name), QString("姓\u3000名：<b>李四</b>"));
+    QCOMPARE(spoken("Label6", QAccessible::Value), QString("<b>李四</b>"));
+    QCOMPARE(spoken("Label8", QAccessible::Name), QString("岗位名称：会计"));
+    // A stored value is shown as the text it is, never as markup.
+    const auto* name = control<BoundLabel>(m_form, "Label6");
+    QVERIFY(name->sizeHint().width() >= name->fontMetrics().horizontalAdvance("<b>李四</b>"));
+    Form11::showOnEmployee("E1");
+    QCOMPARE(spoken("Label6", QAccessible::Name), QString("姓\u3000名：张三"));
+    QCOMPARE(spoken("Label7", QAccessible::Name), QString("所在部门："));
 }
 
 void TestForm11::addAndSaveStoresExactlyWhatWasTyped_data()

@@ -14,6 +14,7 @@
 #include "TextBox.h"
 #include "Typing.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void looksAsDesigned();
     void menuModesAndSwitching();
     void panelFollowsTheCurrentRecord();
+    void panelIsHeardWithItsValues();
     void modifyOpensTheTrainingFormAndChangesShowWhenItCloses_data();
     void modifyOpensTheTrainingFormAndChangesShowWhenItCloses();
     void deleteRemovesTheRecordAtOnce();
@@ -152,6 +154,23 @@ void TestForm14::panelFollowsTheCurrentRecord()
     QTest::mouseClick(control<NavigationBar>(list(), "Adodc1")->firstButton(), Qt::LeftButton);
     QCOMPARE(panel().first(), QString("李四"));
     QVERIFY(rec.shown.isEmpty());
+}
+
+// A screen reader hears each caption of the panel with the value the clerk sees, as it follows the rows.
+void TestForm14::panelIsHeardWithItsValues()
+{
+    Form14::showForModify();
+    const auto spoken = [this] {
+        QStringList names;
+        for (const char* name : { "Label6", "Label7", "Label8", "Label9" })
+            names << QAccessible::queryAccessibleInterface(control<BoundLabel>(list(), name))->text(QAccessible::Name);
+        return names;
+    };
+    chooseRow(0);
+    QCOMPARE(spoken(), QStringList({ "姓名：李四", "性别：女", "所在部门：财务处", "岗位名称：会计" }));
+    chooseRow(1); // a number no employee has
+    QCOMPARE(spoken(), QStringList({ "姓名：", "性别：", "所在部门：", "岗位名称：" }));
+    QCOMPARE(QAccessible::queryAccessibleInterface(grid())->text(QAccessible::Name), QString("请选择员工："));
 }
 
 void TestForm14::modifyOpensTheTrainingFormAndChangesShowWhenItCloses_data()

@@ -13,6 +13,7 @@
 #include "Typing.h"
 #include "frmgz.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -101,6 +102,8 @@ void TestFrmgz::opensOnFirstRowWithBlankCaption()
     QCOMPARE(m_form->windowTitle(), QString(" "));
     QCOMPARE(m_form->windowHandle()->title(), QString(" "));
     QCOMPARE(caption(), QString(" "));
+    QCOMPARE(QAccessible::queryAccessibleInterface(m_form->findChild<DataGrid*>("DataGrid1"))->text(QAccessible::Name),
+        QString("工资记录"));
     QCOMPARE(m_form->findChild<ComboBox*>("DataCombo1")->currentText(), QString("E1"));
     QCOMPARE(field(3)->text(), QString("100"));
     QVERIFY(!field(0)->isEnabled());
