@@ -1,6 +1,7 @@
 #include "AdminArguments.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -14,7 +15,44 @@ struct OptionSpec {
     bool* present;
 };
 
+// The bytes that are not UTF-8 as \xNN, so that the user can tell which name is meant.
+QString shownBytes(QByteArrayView bytes)
+{
+    QString shown;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const uchar lead = uchar(bytes[i]);
+        const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString character = utf8.decode(bytes.sliced(i, std::min(length, bytes.size() - i)));
+        if (!utf8.hasError() && i + length <= bytes.size()) {
+            shown += character;
+            i += length;
+        } else {
+            shown += QStringLiteral("\\x%1").arg(lead, 2, 16, QLatin1Char('0'));
+            ++i;
+        }
+    }
+    return shown;
+}
+
 } // namespace
+
+Result<QStringList> decodeArguments(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView bytes(argv[i]);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(bytes);
+        if (utf8.hasError())
+            return Status::failure(QStringLiteral(
+                "参数“%1”不是有效的 UTF-8 文本，没有采用。本工具只接受 UTF-8 编码的文件夹名、文件名和用户名："
+                "请改用 UTF-8 的名字（文件夹或文件请先改名），或把终端的编码设为 UTF-8 后重试。")
+                                       .arg(shownBytes(bytes)));
+        arguments.append(text);
+    }
+    return arguments;
+}
 
 Invocation parseArguments(const QStringList& arguments)
 {

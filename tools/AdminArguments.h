@@ -1,5 +1,7 @@
 #pragma once
 // The command line of personnel-admin, parsed without touching anything.
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,10 @@ struct Invocation {
     bool replace = false; // copy --replace
     QString error; // a usage error; the command is not run
 };
+
+// The arguments after the program name, each read as UTF-8. One that is not would become U+FFFD:
+// a folder or file that seems not to exist, an account name stored other than given.
+Result<QStringList> decodeArguments(int argc, const char* const* argv);
 
 // arguments without the program name
 Invocation parseArguments(const QStringList& arguments);

@@ -1,5 +1,6 @@
 #include "AdminCommands.h"
 
+#include "AccountName.h"
 #include "Connection.h"
 #include "DataEnvironment1.h"
 #include "DatabaseCopy.h"
@@ -57,18 +58,6 @@ QString databasePath(const QString& given)
         return given;
     return given.isEmpty() ? DatabaseLocation::inProgramFolder(DatabaseLocation::kDatabaseFileName)
                            : QFileInfo(given).absoluteFilePath();
-}
-
-// Names are kept exactly as given, as the login compares them untrimmed; only what nobody can
-// type into the login box is refused.
-QString nameProblem(const QString& name)
-{
-    if (name.trimmed().isEmpty())
-        return QStringLiteral("用户名不能为空。");
-    for (QChar c : name)
-        if (c.category() == QChar::Other_Control)
-            return QStringLiteral("用户名里不能有控制字符（如换行）。");
-    return {};
 }
 
 std::optional<QString> askName(Console& console)
@@ -189,7 +178,7 @@ int createWithFirstAccount(
             return ExitUsage;
         name = *typed;
     }
-    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+    if (const QString problem = accountNameProblem(name); !problem.isEmpty()) {
         console.error(problem);
         return ExitUsage;
     }
@@ -242,7 +231,7 @@ int createOnServer(const QString& location, const QString& user, bool hasUser, C
 
 int addUser(const QString& database, const QString& name, Console& console)
 {
-    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+    if (const QString problem = accountNameProblem(name); !problem.isEmpty()) {
         console.error(problem);
         return ExitUsage;
     }

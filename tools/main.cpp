@@ -1,4 +1,5 @@
 // personnel-admin: creates the database beside the program and keeps its accounts from a shell.
+#include "AdminArguments.h"
 #include "AdminCommands.h"
 #include "TerminalConsole.h"
 
@@ -20,5 +21,11 @@ int main(int argc, char** argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     TerminalConsole console;
-    return Admin::run(app->arguments().mid(1), console);
+    // Read from what the application left of argv, its own options taken out.
+    const Result<QStringList> arguments = Admin::decodeArguments(argc, argv);
+    if (!arguments) {
+        console.error(arguments.description());
+        return Admin::ExitUsage;
+    }
+    return Admin::run(*arguments, console);
 }

@@ -1,6 +1,7 @@
 // User accounts: add, rename and delete login accounts and set their passwords.
 #include "Form10.h"
 
+#include "AccountName.h"
 #include "BoundView.h"
 #include "ConnectionStrings.h"
 #include "DataGrid.h"
@@ -161,21 +162,24 @@ void Form10::onText1LostFocus() { storePassword(); }
 
 void Form10::onText1ReturnPressed() { storePassword(); }
 
-// The grid's moves and "添加" store the row only under a name no other account has.
+// The grid's moves and "添加" store the row only under a name the tool would take too.
 bool Form10::onAdodc1WillMove()
 {
-    const Status unique = checkName();
-    reportFailure(this, unique);
-    return bool(unique);
+    const Status usable = checkName();
+    reportFailure(this, usable);
+    return bool(usable);
 }
 
-// The login takes the first account of a name, so a second account of that name could never log in.
+// The tool's rule for names, and one no other account has: the login takes the first account of
+// a name, so a second account of that name could never log in.
 Status Form10::checkName() const
 {
     const int current = Adodc1->currentRow();
     if (!Adodc1->hasCurrentRow() || !Adodc1->pendingColumns(current).contains(kName))
         return Status::success();
     const QString name = Adodc1->currentText(kName);
+    if (const QString problem = accountNameProblem(name); !problem.isEmpty())
+        return Status::failure(problem);
     const int column = Adodc1->columnIndex(kName);
     for (int row = 0; row < Adodc1->rows() && !name.isEmpty(); ++row) {
         if (row != current && sameName(Adodc1->text(row, column), name))

@@ -41,6 +41,13 @@ Status checkTarget(const QString& path)
         return cannotWrite(path, QStringLiteral("这是一个文件夹。"));
     if (const QString kind = FileTarget::nonRegularKind(path); !kind.isEmpty())
         return cannotWrite(path, QStringLiteral("这不是普通文件，而是%1，导出不会写到那里。").arg(kind));
+    // A folder whose name is not UTF-8 reaches the program with U+FFFD in its place, and so seems missing.
+    if (!info.absoluteDir().exists() && info.absolutePath().contains(QChar::ReplacementCharacter))
+        return cannotWrite(path,
+            QStringLiteral(
+                "找不到文件夹“%1”：它的名字里有不是 UTF-8 编码的字符（显示为 �），本程序不能使用这样的文件夹。"
+                "请把文件夹改为 UTF-8 的名字，或选别的文件夹。")
+                .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (!info.absoluteDir().exists())
         return cannotWrite(
             path, QStringLiteral("文件夹“%1”不存在。").arg(QDir::toNativeSeparators(info.absolutePath())));

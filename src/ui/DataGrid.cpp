@@ -5,6 +5,28 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+#include <limits>
+
+namespace {
+
+// A line editor stops at 32 767 characters and would cut a paste without a word; a cell takes
+// any length, as the boxes do.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setMaxLength(std::numeric_limits<int>::max());
+        return editor;
+    }
+};
+
+} // namespace
 
 DataGrid::DataGrid(const QString& objectName, QWidget* parent)
     : QTableView(parent)
@@ -21,6 +43,7 @@ DataGrid::DataGrid(const QString& objectName, QWidget* parent)
     // Each cell Tab reached would make its row current: storing the row left, and leaving the
     // screen's buttons and boxes behind the grid out of reach of the keyboard.
     setTabKeyNavigation(false);
+    setItemDelegate(new CellDelegate(this));
 }
 
 void DataGrid::bind(BoundView* view, const QStringList& columns)

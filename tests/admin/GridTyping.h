@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -32,5 +33,22 @@ inline bool typeInCell(DataGrid* grid, int row, const QString& column, const QSt
     QTest::keyClick(editor, Qt::Key_Delete);
     typeText(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    return true;
+}
+
+// Pasting into a cell, for what cannot be typed (control characters, long texts); the cell is
+// stored once the editor has closed, which the delegate does after the key.
+inline bool pasteInCell(DataGrid* grid, int row, const QString& column, const QString& text)
+{
+    clickCell(grid, row, column);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor || editor == static_cast<QWidget*>(grid))
+        return false;
+    editor->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
     return true;
 }

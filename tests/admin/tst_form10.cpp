@@ -1,4 +1,5 @@
 // User accounts: what the screen shows, adding, renaming, passwords, deleting, refused stores.
+#include "AccountName.h"
 #include "Accounts.h"
 #include "BoundView.h"
 #include "ConnectionStrings.h"
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void accountChangedElsewhereSaysWhatToDo();
     void nameOfAnotherAccountIsRefused_data();
     void nameOfAnotherAccountIsRefused();
+    void nameFollowsTheToolsRule_data();
+    void nameFollowsTheToolsRule();
 
 private:
     void open();
@@ -374,6 +377,47 @@ void TestForm10::nameOfAnotherAccountIsRefused()
     QCOMPARE(rec.shown.size(), 1);
     QVERIFY(ScreenRegistry::isClosed(m_form));
     QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM [user] WHERE [user] = 'clerk2'").toInt(), 1);
+}
+
+void TestForm10::nameFollowsTheToolsRule_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("NUL") << QString::fromUtf8("a\0b", 3) << false;
+    QTest::newRow("line break") << "a\nb" << false;
+    QTest::newRow("tab") << "a\tb" << false;
+    QTest::newRow("escape") << "a\x1b[2J" << false;
+    QTest::newRow("blanks only") << "   " << false;
+    QTest::newRow("blanks around, kept") << " 张 三 " << true;
+    QTest::newRow("40 000 characters, whole") << QString(20000, QChar(0x5F20)) + QString(20000, 'x') << true;
+}
+
+// The companion tool refuses what nobody can type into the login box; the screen takes the same
+// names, and a long one whole.
+void TestForm10::nameFollowsTheToolsRule()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+    QCOMPARE(accountNameProblem(name).isEmpty(), taken);
+    m_fixture.db().exec("INSERT INTO [user] ([user], pass) VALUES ('clerk', 'x')");
+    MessageRecorder rec;
+    open();
+    click("Command1");
+    QVERIFY(pasteInCell(grid(), 1, "user", name));
+    QCOMPARE(view()->currentText("user"), name);
+    passwordBox()->setFocus();
+    QTest::keyClicks(passwordBox(), "pw");
+    QTest::keyClick(passwordBox(), Qt::Key_Return);
+    if (taken) {
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.lastText()));
+        QVERIFY(login(name, "pw") == LoginResult::Accepted);
+        return;
+    }
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY2(rec.lastText().contains(accountNameProblem(name)), qPrintable(rec.lastText()));
+    QCOMPARE(view()->currentText("user"), name);
+    QCOMPARE(passwordBox()->text(), QString("pw"));
+    QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM [user]").toInt(), 1);
 }
 
 QTEST_MAIN(TestForm10)

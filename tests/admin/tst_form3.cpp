@@ -51,6 +51,8 @@ private Q_SLOTS:
     void refusedEditIsToldAndKept();
     void nameChangedElsewhereSaysWhatToDo_data();
     void nameChangedElsewhereSaysWhatToDo();
+    void longPasteIsStoredWhole_data();
+    void longPasteIsStoredWhole();
     void lookupBoxesOfLaterScreensShowTheNames();
 
 private:
@@ -237,6 +239,23 @@ void TestForm3::nameChangedElsewhereSaysWhatToDo()
     QCOMPARE(view(list)->currentText(list.column), QString("丁"));
     QCOMPARE(stored(list), QStringList { "丁" });
     QCOMPARE(rec.shown.size(), 1);
+}
+
+void TestForm3::longPasteIsStoredWhole_data() { saveStoresTheEditAndOpensANewRow_data(); }
+
+// A cell's editor stopped at 32 767 characters, cutting the paste without a word.
+void TestForm3::longPasteIsStoredWhole()
+{
+    QFETCH(List, list);
+    addLists(list, { "甲" });
+    MessageRecorder rec;
+    open();
+    const QString pasted = QString(20000, QChar(0x79D1)) + QString(20000, 'x');
+    QVERIFY(pasteInCell(grid(list), 0, list.column, pasted));
+    QCOMPARE(view(list)->currentText(list.column), pasted);
+    click("Command7");
+    QVERIFY(rec.shown.isEmpty());
+    QCOMPARE(stored(list), QStringList { pasted });
 }
 
 void TestForm3::lookupBoxesOfLaterScreensShowTheNames()

@@ -17,6 +17,11 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Reports;
 
 namespace {
@@ -537,6 +542,9 @@ void TestReportEngine::unwritableTargetLeavesNoFile_data()
                                                               << "文件夹";
         QTest::addRow("%s missing folder", qPrintable(suffix)) << suffix << "missing/out." + suffix << "不存在";
         QTest::addRow("%s read-only folder", qPrintable(suffix)) << suffix << "locked/out." + suffix << "无法写入";
+        // as a file dialog gives a folder named in Latin-1: with U+FFFD for its byte
+        QTest::addRow("%s folder whose name is not UTF-8", qPrintable(suffix))
+            << suffix << QString::fromUtf8("caf\xe9/out.") + suffix << "不是 UTF-8";
     }
 }
 
@@ -547,6 +555,10 @@ void TestReportEngine::unwritableTargetLeavesNoFile()
     QFETCH(QString, expected);
     QDir(m_db->folder()).mkdir("afolder");
     QDir(m_db->folder()).mkdir("locked");
+    // QDir could not remove it: the raw name is made and removed here
+    const QByteArray notUtf8 = QFile::encodeName(m_db->folder()) + "/caf\xe9";
+    QVERIFY(::mkdir(notUtf8.constData(), 0700) == 0 || errno == EEXIST);
+    const auto removeNotUtf8 = qScopeGuard([&] { ::rmdir(notUtf8.constData()); });
     QFile::setPermissions(m_db->folder() + "/locked", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (target.startsWith("locked") && QFileInfo(m_db->folder() + "/locked").isWritable())
         QSKIP("this user writes into read-only folders (root)");

@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void realBinary();
     void refusesPasswordThatIsNotUtf8_data();
     void refusesPasswordThatIsNotUtf8();
+    void refusesArgumentsThatAreNotUtf8_data();
+    void refusesArgumentsThatAreNotUtf8();
     void interruptedCreateLeavesNothingHalfMade();
     void newerVersionIsRefused_data();
     void newerVersionIsRefused();
@@ -486,6 +489,53 @@ void TestAdminTool::refusesPasswordThatIsNotUtf8()
     QVERIFY(db.exec("INSERT INTO [user] ([user], pass) VALUES ('clerk', 'old')"));
     QCOMPARE(runTool({ "passwd", "--db", db.path(), "clerk" }, input, &output), 1);
     QCOMPARE(db.scalar("SELECT pass FROM [user]").toString(), QString("old"));
+}
+
+void TestAdminTool::refusesArgumentsThatAreNotUtf8_data()
+{
+    // Shell words after the tool's name: $1 is an empty folder holding a folder named in Latin-1,
+    // $2 the database; the bytes are made by printf, as a shell in another encoding would pass them.
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("shown"); // how the message gives the argument
+    QTest::newRow("create in a folder named in Latin-1") << "create --user admin \"$1/caf$(printf '\\351')\""
+                                                         << "caf\\xe9";
+    QTest::newRow("create, first account named in GBK") << "create --user \"$(printf '\\326\\320')\" \"$1\""
+                                                        << "\\xd6\\xd0";
+    QTest::newRow("add-user named in Latin-1") << "add-user --db \"$2\" \"Jos$(printf '\\351')\""
+                                               << "Jos\\xe9";
+    QTest::newRow("add-user, a cut sequence") << "add-user --db \"$2\" \"张$(printf '\\344\\270')\""
+                                              << "张\\xe4\\xb8";
+    QTest::newRow("passwd named in Latin-1") << "passwd --db \"$2\" \"cl$(printf '\\351')rk\""
+                                             << "cl\\xe9rk";
+    QTest::newRow("backup into the folder named in Latin-1") << "backup --db \"$2\" \"$1/caf$(printf '\\351')/b.mdb\""
+                                                             << "caf\\xe9/b.mdb";
+}
+
+// Such a byte would reach the tool as U+FFFD: the folder "does not exist", the account is stored
+// under another name.
+void TestAdminTool::refusesArgumentsThatAreNotUtf8()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray notUtf8 = QFile::encodeName(dir.path()) + "/caf\xe9";
+    QCOMPARE(::mkdir(notUtf8.constData(), 0700), 0);
+    const auto removeNotUtf8 = qScopeGuard([&] { ::rmdir(notUtf8.constData()); });
+    TestDatabase db;
+    QVERIFY(db.exec("INSERT INTO [user] ([user], pass) VALUES ('clerk', 'old')"));
+    const QList<QVariantList> accounts = db.rows("SELECT [user], pass FROM [user]");
+
+    QByteArray output;
+    const int exitCode
+        = runProgram("sh", { "-c", "exec \"$0\" " + words, ADMIN_TOOL_PATH, dir.path(), db.path() }, "pw\n", &output);
+    QCOMPARE(exitCode, 1);
+    const QString said = QString::fromUtf8(output);
+    QVERIFY2(said.contains("不是有效的 UTF-8") && said.contains(shown), qPrintable(said));
+    QVERIFY2(!said.contains("不存在") && !said.contains(QChar::ReplacementCharacter), qPrintable(said));
+    QCOMPARE(db.rows("SELECT [user], pass FROM [user]"), accounts);
+    QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath("mang.mdb")));
+    QCOMPARE(::rmdir(notUtf8.constData()), 0); // nothing was written into it
 }
 
 // A create stopped by a signal at any moment leaves no file, or the whole database with its
