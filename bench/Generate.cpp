@@ -191,7 +191,7 @@ private:
     {
         QStringList quoted, marks;
         for (const QString& c : columns) {
-            quoted << SqliteDatabase::quoted(c);
+            quoted << SqliteDatabase {}.quoted(c);
             marks << "?";
         }
         if (!query.prepare(

@@ -8,7 +8,6 @@
 #include "DatabaseMaintenance.h"
 #include "Engine.h"
 #include "PasswordRecord.h"
-#include "PostgresDatabase.h"
 #include "ReportExport.h"
 #include "Schema.h"
 #include "Transaction.h"
@@ -54,7 +53,7 @@ struct Account {
 
 QString databasePath(const QString& given)
 {
-    if (PostgresDatabase::isLocation(given))
+    if (DatabaseLocation::isServer(given))
         return given;
     return given.isEmpty() ? DatabaseLocation::inProgramFolder(DatabaseLocation::kDatabaseFileName)
                            : QFileInfo(given).absoluteFilePath();
@@ -112,10 +111,10 @@ Result<QList<Account>> findAccounts(QSqlDatabase& db, const QString& name)
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(QStringLiteral("SELECT rowid, \"user\" FROM \"user\" WHERE \"user\" = ? ORDER BY rowid")))
-        return Status::failure(Engine::describe(db, query.lastError()));
+        return Status::failure(Engine::of(db).describe(query.lastError()));
     query.addBindValue(name);
     if (!query.exec())
-        return Status::failure(Engine::describe(db, query.lastError()));
+        return Status::failure(Engine::of(db).describe(query.lastError()));
     QList<Account> found;
     while (query.next())
         found.append({ query.value(0).toLongLong(), query.value(1).toString() });
@@ -129,7 +128,7 @@ Status storeAccount(QSqlDatabase& db, const QString& name, const QString& record
     insert.prepare(QStringLiteral("INSERT INTO \"user\" (\"user\", pass) VALUES (?, ?)"));
     insert.addBindValue(name);
     insert.addBindValue(record);
-    return insert.exec() ? Status::success() : Status::failure(Engine::describe(db, insert.lastError()));
+    return insert.exec() ? Status::success() : Status::failure(Engine::of(db).describe(insert.lastError()));
 }
 
 Status insertAccount(QSqlDatabase& db, const QString& name, const QString& record, bool refuseExisting)
@@ -197,7 +196,7 @@ int createWithFirstAccount(
         console.error(created.description());
         return ExitData;
     }
-    console.info(QStringLiteral("已建立数据库“%1”和账户“%2”。").arg(PostgresDatabase::shown(location), name));
+    console.info(QStringLiteral("已建立数据库“%1”和账户“%2”。").arg(DatabaseLocation::shown(location), name));
     return ExitOk;
 }
 
@@ -253,7 +252,7 @@ int addUser(const QString& database, const QString& name, Console& console)
         console.error(QStringLiteral("没有添加账户“%1”：%2").arg(name, stored.description()));
         return ExitData;
     }
-    console.info(QStringLiteral("已在“%1”中添加账户“%2”。").arg(PostgresDatabase::shown(path), name));
+    console.info(QStringLiteral("已在“%1”中添加账户“%2”。").arg(DatabaseLocation::shown(path), name));
     return ExitOk;
 }
 
@@ -292,7 +291,7 @@ int setPassword(const QString& database, const QString& name, Console& console)
         update.addBindValue(*record);
         update.addBindValue(account.rowid);
         if (!update.exec()) {
-            console.error(QStringLiteral("没有改密码：%1").arg(Engine::describe(db, update.lastError())));
+            console.error(QStringLiteral("没有改密码：%1").arg(Engine::of(db).describe(update.lastError())));
             return ExitData;
         }
     }
@@ -353,7 +352,7 @@ int exportListing(const QString& database, const QString& listing, const QString
 int backUp(const QString& database, const QString& target, Console& console)
 {
     const QString path = databasePath(database);
-    const QString backup = target.isEmpty() && PostgresDatabase::isLocation(path)
+    const QString backup = target.isEmpty() && DatabaseLocation::isServer(path)
         ? DatabaseLocation::inProgramFolder(DatabaseLocation::kBackupFileName) // a server has no folder beside it
         : target.isEmpty() ? QFileInfo(path).absoluteDir().absoluteFilePath(DatabaseLocation::kBackupFileName)
                            : QFileInfo(target).absoluteFilePath();
@@ -361,7 +360,7 @@ int backUp(const QString& database, const QString& target, Console& console)
         console.error(done.description());
         return ExitData;
     }
-    console.info(QStringLiteral("已把“%1”备份到“%2”。").arg(PostgresDatabase::shown(path), backup));
+    console.info(QStringLiteral("已把“%1”备份到“%2”。").arg(DatabaseLocation::shown(path), backup));
     return ExitOk;
 }
 
@@ -376,7 +375,7 @@ int restore(const QString& database, const QString& source, Console& console)
     }
     if (!leftOut.isEmpty())
         console.error(leftOut);
-    console.info(QStringLiteral("已用“%1”恢复了“%2”。").arg(backup, PostgresDatabase::shown(path)));
+    console.info(QStringLiteral("已用“%1”恢复了“%2”。").arg(backup, DatabaseLocation::shown(path)));
     return ExitOk;
 }
 
@@ -393,7 +392,7 @@ int copyDatabase(const QString& from, const QString& to, bool replace, Console& 
     if (!leftOut.isEmpty())
         console.error(leftOut);
     console.info(QStringLiteral("已把“%1”的全部数据复制到“%2”。")
-                     .arg(PostgresDatabase::shown(source), PostgresDatabase::shown(target)));
+                     .arg(DatabaseLocation::shown(source), DatabaseLocation::shown(target)));
     return ExitOk;
 }
 

@@ -4,7 +4,6 @@
 #include "DatabaseLocation.h"
 #include "DatabaseMaintenance.h"
 #include "Messages.h"
-#include "PostgresDatabase.h"
 
 #include <QCursor>
 #include <QDir>
@@ -49,7 +48,7 @@ void backUp(QWidget* parent)
     const QString database = databasePath();
     const QString backup = backupPath();
     if (!Messages::ask(parent,
-            QStringLiteral("原数据库:") + PostgresDatabase::shown(database) + QStringLiteral("备份的数据库将保存在:")
+            QStringLiteral("原数据库:") + DatabaseLocation::shown(database) + QStringLiteral("备份的数据库将保存在:")
                 + backup))
         return;
     const Status done = busy([&] { return DatabaseMaintenance::backUp(database, backup); });
@@ -63,7 +62,7 @@ void restore(QWidget* parent)
 {
     const QString database = databasePath();
     const QString backup = backupPath();
-    if (!Messages::ask(parent, QStringLiteral("是否删除原数据库？位置 :") + PostgresDatabase::shown(database)))
+    if (!Messages::ask(parent, QStringLiteral("是否删除原数据库？位置 :") + DatabaseLocation::shown(database)))
         return;
     if (const Status usable = busy([&] { return DatabaseMaintenance::checkBackup(backup, database); }); !usable) {
         reportFailure(parent, usable);
@@ -71,7 +70,7 @@ void restore(QWidget* parent)
     }
     Messages::inform(parent,
         QStringLiteral("备份的数据库在 :") + backup + QStringLiteral("   恢复成原数据库位置 :")
-            + PostgresDatabase::shown(database));
+            + DatabaseLocation::shown(database));
     QString leftOut;
     const Status done = busy([&] { return DatabaseMaintenance::restore(backup, database, &leftOut); });
     reportFailure(parent, done);

@@ -21,7 +21,7 @@ Status replaceRecord(QSqlDatabase& db, qint64 rowid, const QString& password)
     update.addBindValue(record);
     update.addBindValue(rowid);
     if (!update.exec())
-        return Status::failure(Engine::describe(db, update.lastError()));
+        return Status::failure(Engine::of(db).describe(update.lastError()));
     return Status::success();
 }
 
@@ -37,11 +37,11 @@ Result<LoginResult> checkLogin(
     query.setForwardOnly(true);
     if (!query.prepare(QStringLiteral("SELECT rowid, pass FROM \"user\" WHERE \"user\" = ? ORDER BY rowid")))
         return Status::failure(
-            QStringLiteral("无法读取用户表：%1").arg(Engine::describe(connection.database(), query.lastError())));
+            QStringLiteral("无法读取用户表：%1").arg(Engine::of(connection.database()).describe(query.lastError())));
     query.addBindValue(name);
     if (!query.exec())
         return Status::failure(
-            QStringLiteral("无法读取用户表：%1").arg(Engine::describe(connection.database(), query.lastError())));
+            QStringLiteral("无法读取用户表：%1").arg(Engine::of(connection.database()).describe(query.lastError())));
     if (!query.next())
         return LoginResult::NoSuchUser;
     const qint64 rowid = query.value(0).toLongLong();

@@ -52,7 +52,7 @@ Status BoundView::refresh()
     if (Status status = ensureConnection(); !status)
         return status;
     const RecordSource::Keyed active
-        = RecordSource::keyed(m_source, m_parameters, Engine::isServer(m_connection->database()));
+        = RecordSource::keyed(m_source, m_parameters, Engine::of(m_connection->database()));
     auto rows = std::make_unique<PageCache>();
     // Told after the painting that asked for the rows, not in the middle of it.
     rows->setReadFailureHandler([this](const QString& description) {
@@ -306,7 +306,7 @@ Status BoundView::storeRows(const QVector<int>& rowsToStore)
             return settleLostCommit(rows, writer);
         // A server that went away (restarted, network lost) has stored none of it; the next store
         // connects afresh.
-        if (!Engine::stillConnected(m_connection->database())) {
+        if (!Engine::of(m_connection->database()).stillConnected(m_connection->database())) {
             m_connection->drop();
             QString said = newKeys.status().description();
             if (!said.endsWith(QStringLiteral("。")))
@@ -470,7 +470,7 @@ Status BoundView::deleteCurrent()
         RowWriter writer(m_connection->database(), *m_active.target, columns());
         writer.setStaleRowAdvice(m_staleRowAdvice);
         if (Status removed = writer.remove(keyAt(row), m_rows->row(row)); !removed) {
-            if (!Engine::stillConnected(m_connection->database()))
+            if (!Engine::of(m_connection->database()).stillConnected(m_connection->database()))
                 m_connection->drop(); // the next try connects afresh
             return removed;
         }

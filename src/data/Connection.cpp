@@ -3,8 +3,6 @@
 #include "ConnectionNames.h"
 #include "DatabaseLocation.h"
 #include "Engine.h"
-#include "PostgresDatabase.h"
-#include "SqliteDatabase.h"
 #include "Transaction.h"
 
 #include <QCoreApplication>
@@ -68,7 +66,7 @@ std::optional<QSqlDatabase> takeKept(const QString& location)
         if (idle().at(i).location != location)
             continue;
         QSqlDatabase db = idle().takeAt(i).db;
-        if (Engine::stillConnected(db))
+        if (Engine::of(db).stillConnected(db))
             return db;
         ConnectionNames::remove(db); // the server went away meanwhile: connect afresh
     }
@@ -77,7 +75,8 @@ std::optional<QSqlDatabase> takeKept(const QString& location)
 
 bool mayKeep(const QSqlDatabase& db, const QString& location)
 {
-    return inMainThread() && PostgresDatabase::isLocation(location) && db.isOpen() && !Transaction::isOpenOn(db);
+    return inMainThread() && Engine::forLocation(location).connectionsAreCostly() && db.isOpen()
+        && !Transaction::isOpenOn(db);
 }
 
 // Closing keeps a server connection for the next open, or ends it.
@@ -97,7 +96,7 @@ Result<QSqlDatabase> connectTo(const QString& path)
 {
     if (std::optional<QSqlDatabase> kept = takeKept(path))
         return std::move(*kept);
-    return PostgresDatabase::isLocation(path) ? PostgresDatabase::open(path) : SqliteDatabase::open(path);
+    return Engine::forLocation(path).open(path);
 }
 
 } // namespace
@@ -135,7 +134,7 @@ Status Connection::openFile(const QString& path)
 {
     close();
     m_path = path;
-    if (m_session == Session::Shared && inMainThread() && PostgresDatabase::isLocation(path)) {
+    if (m_session == Session::Shared && inMainThread() && Engine::forLocation(path).connectionsAreCostly()) {
         std::weak_ptr<Shared>& entry = sharedSessions()[path];
         std::shared_ptr<Shared> shared = entry.lock();
         if (!shared) {

@@ -1,9 +1,9 @@
 #include "DatabaseCopy.h"
 
 #include "Connection.h"
+#include "DatabaseLocation.h"
 #include "Engine.h"
 #include "FileTarget.h"
-#include "PostgresDatabase.h"
 #include "Schema.h"
 #include "SqliteDatabase.h"
 #include "TemporaryBeside.h"
@@ -22,13 +22,14 @@ QStringList copiedColumns(const QSqlDatabase& db, const SourceDef& table)
 {
     QStringList columns;
     for (const QString& name : Schema::copiedColumns(table))
-        columns << (name == QLatin1String("rowid") ? name : Engine::quoted(db, name));
+        columns << (name == QLatin1String("rowid") ? name : Engine::of(db).quoted(name));
     return columns;
 }
 
 Status failure(const QSqlDatabase& db, const QString& table, const QSqlQuery& query)
 {
-    return Status::failure(QStringLiteral("复制表 %1 时出错：%2").arg(table, Engine::describe(db, query.lastError())));
+    return Status::failure(
+        QStringLiteral("复制表 %1 时出错：%2").arg(table, Engine::of(db).describe(query.lastError())));
 }
 
 // The types of copiedColumns, in the same order.
@@ -48,7 +49,7 @@ Status checkStorable(QSqlDatabase& to, const SourceDef& table, const QVariantLis
 {
     const int first = table.keyColumn == QLatin1String("rowid") ? 1 : 0; // the row's key, when it comes first
     for (int c = 0; c < table.columns.size(); ++c) {
-        const QString why = Engine::unstorableText(to, row.at(first + c).toString());
+        const QString why = Engine::of(to).unstorableText(row.at(first + c).toString());
         if (why.isEmpty())
             continue;
         QString record = QStringLiteral("内部序号为 %1 的记录").arg(row.at(0).toString());
@@ -70,18 +71,18 @@ Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
     QSqlQuery read(from);
     read.setForwardOnly(true);
     if (!read.exec(QStringLiteral("SELECT %1 FROM %2")
-                       .arg(copiedColumns(from, table).join(", "), Engine::quoted(from, table.name))))
+                       .arg(copiedColumns(from, table).join(", "), Engine::of(from).quoted(table.name))))
         return failure(from, table.name, read);
     const QStringList columns = copiedColumns(to, table);
     const QList<ColumnType> types = copiedTypes(table);
-    const QString target = Engine::quoted(to, table.name);
-    const int batch = Engine::rowsPerInsert(to, int(columns.size()));
+    const QString target = Engine::of(to).quoted(table.name);
+    const int batch = Engine::of(to).rowsPerInsert(int(columns.size()));
     QSqlQuery full(to);
-    if (!full.prepare(Engine::insertRows(to, target, columns, types, batch)))
+    if (!full.prepare(Engine::of(to).insertRows(target, columns, types, batch)))
         return failure(to, table.name, full);
     QVector<QVariantList> rows;
     const auto write = [&](QSqlQuery& insert) {
-        for (const QVariant& v : Engine::insertRowsValues(to, types, rows))
+        for (const QVariant& v : Engine::of(to).insertRowsValues(types, rows))
             insert.addBindValue(v);
         rows.clear();
         return insert.exec();
@@ -100,7 +101,7 @@ Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
         return failure(from, table.name, read);
     if (!rows.isEmpty()) { // the last rows, fewer than a batch
         QSqlQuery rest(to);
-        if (!rest.prepare(Engine::insertRows(to, target, columns, types, int(rows.size()))) || !write(rest))
+        if (!rest.prepare(Engine::of(to).insertRows(target, columns, types, int(rows.size()))) || !write(rest))
             return failure(to, table.name, rest);
     }
     return Status::success();
@@ -111,7 +112,7 @@ Status countRows(QSqlDatabase& db, qint64* rows)
     *rows = 0;
     QSqlQuery query(db);
     for (const QString& name : Schema::requiredTables()) {
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(Engine::quoted(db, name))) || !query.next())
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(Engine::of(db).quoted(name))) || !query.next())
             return failure(db, name, query);
         *rows += query.value(0).toLongLong();
     }
@@ -156,20 +157,17 @@ Status copy(QSqlDatabase& from, QSqlDatabase& to, Existing existing)
     Transaction reading(from);
     if (Status begun = reading.begun(); !begun)
         return begun;
-    if (Engine::isServer(from)) {
-        QSqlQuery snapshot(from);
-        if (!snapshot.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")))
-            return Status::failure(Engine::describe(from, snapshot.lastError()));
-    }
-    if (Status values = Engine::checkStoredValues(from); !values)
+    if (Status moment = Engine::of(from).readAsOfOneMoment(from); !moment)
+        return moment;
+    if (Status values = Engine::of(from).checkStoredValues(from); !values)
         return values;
     Transaction writing(to, Transaction::Mode::Immediate);
     if (Status begun = writing.begun(); !begun)
         return begun;
     // A clerk's store in flight on a server would otherwise outlive the replacement, its key
     // beyond the identities set below.
-    if (QSqlError locked; !Engine::excludeWriters(to, Schema::requiredTables(), &locked))
-        return Status::failure(Engine::describe(to, locked));
+    if (Status locked = Engine::of(to).excludeWriters(to, Schema::requiredTables()); !locked)
+        return locked;
     qint64 held = 0;
     if (Status counted = countRows(to, &held); !counted)
         return counted;
@@ -179,50 +177,38 @@ Status copy(QSqlDatabase& from, QSqlDatabase& to, Existing existing)
                 .arg(held));
     QSqlQuery query(to);
     for (const QString& name : Schema::requiredTables()) {
-        if (!query.exec(QStringLiteral("DELETE FROM %1").arg(Engine::quoted(to, name))))
+        if (!query.exec(QStringLiteral("DELETE FROM %1").arg(Engine::of(to).quoted(name))))
             return failure(to, name, query);
     }
     for (const QString& name : Schema::requiredTables())
         if (Status copied = copyTable(from, to, *Schema::source(name)); !copied)
             return copied;
-    if (Engine::isServer(to)) {
-        // Keys were given, not drawn: the identities continue after the largest one.
-        for (const QString& name : Schema::requiredTables()) {
-            const SourceDef& table = *Schema::source(name);
-            const QString key = table.keyColumn == QLatin1String("rowid") ? QStringLiteral("rowid") : table.keyColumn;
-            const QString quotedTable = Engine::quoted(to, name);
-            const QString quotedKey = key == QLatin1String("rowid") ? key : Engine::quoted(to, key);
-            if (!query.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
-                                           "coalesce((SELECT max(%3) FROM %4), 0) + 1, false)")
-                                .arg(QString(quotedTable).replace('\'', "''"), key, quotedKey, quotedTable)))
-                return failure(to, name, query);
-        }
-    }
     query.finish();
+    // Keys were given, not drawn: the next ones follow the largest.
+    for (const QString& name : Schema::requiredTables())
+        if (Status continued = Engine::of(to).continueKeys(to, *Schema::source(name)); !continued)
+            return Status::failure(QStringLiteral("复制表 %1 时出错：%2").arg(name, continued.description()));
     if (Status committed = writing.commit(); !committed)
         return committed;
-    Engine::refreshStatistics(to, Schema::requiredTables());
+    Engine::of(to).refreshStatistics(to, Schema::requiredTables());
     return Status::success();
 }
 
 Status copyIntoNewFile(QSqlDatabase& from, const QString& emptyFile)
 {
-    if (Status made = SqliteDatabase::createIn(emptyFile); !made)
+    if (Status made = SqliteDatabase::createIn(emptyFile); !made) // a new file is SQLite's
         return made;
     Connection to;
     Status copied = to.openFile(emptyFile);
-    // Between two files SQLite copies the rows itself, several times as fast.
+    // As the source's engine copies rows fastest: between two files SQLite itself.
     if (copied)
-        copied = Engine::isServer(from) ? copy(from, to.database(), Existing::Refuse)
-                                        : SqliteDatabase::copyRows(to.database(), SqliteDatabase::fileOf(from));
+        copied = Engine::of(from).copyRowsIntoNewFile(from, to.database());
     return copied;
 }
 
 QString definitionsLeftOut(QSqlDatabase& source, const QString& lead)
 {
-    if (Engine::isServer(source))
-        return {};
-    QStringList objects = SqliteDatabase::foreignObjects(source);
+    QStringList objects = Engine::of(source).foreignObjects(source);
     if (objects.isEmpty())
         return {};
     const qsizetype count = objects.size();
@@ -237,22 +223,19 @@ QString definitionsLeftOut(QSqlDatabase& source, const QString& lead)
 
 Status copy(const QString& fromLocation, const QString& toLocation, Existing existing, QString* notice)
 {
-    const auto shown = [](const QString& l) { return PostgresDatabase::shown(l); };
+    const auto shown = [](const QString& l) { return DatabaseLocation::shown(l); };
     const auto refused = [&](const QString& why) {
         return Status::failure(QStringLiteral("没有复制，“%1”没有改动：%2").arg(shown(toLocation), why));
     };
     if (fromLocation == toLocation)
         return Status::failure(QStringLiteral("源数据库和目标数据库是同一个（“%1”）。").arg(shown(fromLocation)));
-    const bool toFile = !PostgresDatabase::isLocation(toLocation);
+    const bool toFile = !DatabaseLocation::isServer(toLocation);
     if (const QString kind = toFile ? FileTarget::nonRegularKind(toLocation) : QString(); !kind.isEmpty())
         return refused(QStringLiteral("它不是普通文件，而是%1。请换一个文件名。").arg(kind));
-    qint64 content = 0;
-    if (!PostgresDatabase::isLocation(fromLocation)) {
-        const Result<qint64> source = SqliteDatabase::checkSourceFile(fromLocation);
-        if (!source)
-            return refused(source.description());
-        content = *source;
-    }
+    const Result<qint64> source = Engine::forLocation(fromLocation).checkSource(fromLocation);
+    if (!source)
+        return refused(source.description());
+    const qint64 content = *source;
     Connection from;
     if (Status opened = from.openFile(fromLocation); !opened)
         return refused(opened.description());

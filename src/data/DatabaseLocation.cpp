@@ -1,6 +1,7 @@
 #include "DatabaseLocation.h"
 
 #include "ConnectionStrings.h"
+#include "Engine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +41,10 @@ QString inProgramFolder(const QString& fileName) { return QDir(programFolder()).
 QString server() { return chosenServer(); }
 
 void setServer(const QString& location) { chosenServer() = location; }
+
+bool isServer(const QString& location) { return Engine::forLocation(location).isServer(); }
+
+QString shown(const QString& location) { return Engine::forLocation(location).shown(location); }
 
 void setProgramFolderForTesting(const QString& folder) { programFolderOverride() = folder; }
 

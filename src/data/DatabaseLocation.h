@@ -16,6 +16,11 @@ QString forConnection(const QString& connectionString);
 QString server();
 void setServer(const QString& location);
 
+// A location names a server database rather than a file.
+bool isServer(const QString& location);
+// The location as the user is shown it: a server's address without its password, a file's path.
+QString shown(const QString& location);
+
 // The program's own folder (the executable's), unless a test has set another.
 QString programFolder();
 // path of a file in the program's folder

@@ -2,10 +2,9 @@
 
 #include "Connection.h"
 #include "DatabaseCopy.h"
+#include "DatabaseLocation.h"
 #include "Engine.h"
 #include "FileTarget.h"
-#include "PostgresDatabase.h"
-#include "SqliteDatabase.h"
 #include "TemporaryBeside.h"
 #include "Transaction.h"
 
@@ -42,7 +41,7 @@ Status replaceByRows(QSqlDatabase& backup, QSqlDatabase& database, const QString
     if (replaced)
         replaced = rows.openFile(temporary.path());
     if (replaced)
-        replaced = SqliteDatabase::replaceContent(database, rows.database());
+        replaced = Engine::of(database).replaceContent(database, rows.database());
     return replaced;
 }
 
@@ -66,19 +65,11 @@ Status backUp(const QString& databasePath, const QString& backupPath)
     Status copied = temporary.status();
     // A server's backup is an ordinary file of ours too, written through the same copy as
     // personnel-admin copy; the file's own is SQLite's online backup.
-    if (copied && !Engine::isServer(source))
-        copied = SqliteDatabase::writeCopy(source, temporary.path()); // checks the copy whole
-    else if (copied) {
-        copied = DatabaseCopy::copyIntoNewFile(source, temporary.path());
-        Connection written;
-        if (copied)
-            copied = written.openFile(temporary.path());
-        if (copied)
-            copied = SqliteDatabase::checkIntegrity(written.database());
-    }
     if (copied)
-        copied
-            = temporary.place(TemporaryBeside::Placement::Replace, Engine::isServer(source) ? QString() : databasePath);
+        copied = Engine::of(source).writeCopy(source, temporary.path()); // checks the copy whole
+    if (copied)
+        copied = temporary.place(
+            TemporaryBeside::Placement::Replace, DatabaseLocation::isServer(databasePath) ? QString() : databasePath);
     if (!copied)
         return Status::failure(QStringLiteral("备份没有完成，原有的备份文件没有改动：%1").arg(copied.description()));
     return Status::success();
@@ -91,16 +82,16 @@ Status checkBackup(const QString& backupPath, const QString& databasePath)
     if (const QString kind = FileTarget::nonRegularKind(backupPath); !kind.isEmpty())
         return Status::failure(
             QStringLiteral("“%1”不是普通文件，而是%2，不能用来恢复，数据库没有改动。").arg(backupPath, kind));
-    const Result<qint64> content = SqliteDatabase::checkSourceFile(backupPath);
+    const Result<qint64> content = Engine::forLocation(backupPath).checkSource(backupPath);
     if (!content)
         return unusable(backupPath, content.description());
     Connection backup;
     Status usable = backup.openFile(backupPath);
     if (usable)
-        usable = SqliteDatabase::checkIntegrity(backup.database());
+        usable = Engine::of(backup.database()).checkIntegrity(backup.database());
     if (!usable)
         return unusable(backupPath, usable.description());
-    if (PostgresDatabase::isLocation(databasePath))
+    if (DatabaseLocation::isServer(databasePath))
         return Status::success(); // the server's disk is its own
     // The rows are written into a new file beside the database, whose old pages then wait in
     // its journal until the new ones are in.
@@ -123,7 +114,7 @@ Status restore(const QString& backupPath, const QString& databasePath, QString* 
         return opened;
     const QString leftOut
         = DatabaseCopy::definitionsLeftOut(backup.database(), QStringLiteral("备份文件“%1”中").arg(backupPath));
-    if (PostgresDatabase::isLocation(databasePath)) {
+    if (DatabaseLocation::isServer(databasePath)) {
         Connection server;
         Status restored = server.openFile(databasePath);
         if (restored)
@@ -166,7 +157,7 @@ Status initialize(const QString& connectionString)
     for (const QString& statement : { kDeleteEmployees, kDeleteTraining }) {
         if (!query.exec(statement))
             return Status::failure(QStringLiteral("初始化没有完成，员工和培训记录都没有删除：%1")
-                                       .arg(Engine::describe(db, query.lastError())));
+                                       .arg(Engine::of(db).describe(query.lastError())));
     }
     query.finish();
     if (Status committed = transaction.commit(); !committed)

@@ -1,60 +1,132 @@
 #pragma once
-// The few things the shared data layer asks of whichever engine a connection runs on; each answer
-// comes from that engine's own module (SqliteDatabase or PostgresDatabase).
+// The engine a database runs on: the file's SQLite (SqliteDatabase) or a PostgreSQL server
+// (PostgresDatabase). Whatever differs between engines, a statement's dialect or a decision, is
+// answered here by the engine itself; shared code asks the engine of its location or connection
+// and never tests which one it is. The engines are registered in Engine.cpp, in the order their
+// locations are tried; a location is read by the first that takes it.
+#include "Result.h"
 #include "Status.h"
 
+#include <QList>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
-enum class ColumnType;
+#include <functional>
 
+enum class ColumnType;
+struct SourceDef;
+class QSqlError;
 class QSqlQuery;
 
-namespace Engine {
+namespace RecordSource {
+struct Keyed;
+}
 
-// The connection goes to a PostgreSQL server rather than a file.
-bool isServer(const QSqlDatabase& db);
+class Engine {
+public:
+    using Fill = std::function<Status(QSqlDatabase&)>;
 
-QString quoted(const QSqlDatabase& db, const QString& name);
-// The user's words for a database error on this connection.
-QString describe(const QSqlDatabase& db, const QSqlError& error);
-// Why the database cannot hold a text as it is, or empty when it can (the file holds any text).
-QString unstorableText(const QSqlDatabase& db, const QString& text);
-// "column matches value, NULL matching NULL", the value as one ? placeholder.
-QString sameAs(const QSqlDatabase& db, const QString& quotedColumn);
-// The statement that starts a transaction that will write.
-QString beginWrite(const QSqlDatabase& db);
-// Inside a write transaction: other writers of these tables wait until it ends, or it gives up
-// after the usual lock wait; readers go on. (The file's write transaction holds them all already.)
-bool excludeWriters(QSqlDatabase& db, const QStringList& tables, QSqlError* error);
-// After a failure: whether the connection still reaches its database (a server may have gone
-// away; a file's connection always does).
-bool stillConnected(QSqlDatabase& db);
-// Whether a change through a stored query's triggers reports the rows it changed: the server
-// counts the rows its INSTEAD OF triggers took, SQLite counts none.
-bool countsRowsThroughTriggers(const QSqlDatabase& db);
-// The key the database gave the row just inserted by query, read in the same transaction.
-QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query);
-// Many rows in one INSERT, for a copy: the statement for columns of these types and this many rows,
-// and its bound values for the rows (each a row's values in column order).
-QString insertRows(const QSqlDatabase& db, const QString& quotedTable, const QStringList& quotedColumns,
-    const QList<ColumnType>& types, int rows);
-// How many rows one such INSERT carries, its statement prepared once for a full batch. On the
-// server each column is one array, so a batch is one round trip; SQLite binds every value by
-// itself, at a cost that grows with the statement's length, so its batches stay short.
-int rowsPerInsert(const QSqlDatabase& db, int columns);
-QVariantList insertRowsValues(
-    const QSqlDatabase& db, const QList<ColumnType>& types, const QVector<QVariantList>& rows);
-// Whether every value of the database's tables is one its column takes, before a copy carries it:
-// the server's columns see to it themselves; a file's take whatever was put in them.
-Status checkStoredValues(QSqlDatabase& db);
-// After many rows were written at once (a copy, a restore), outside any transaction: the server's
-// planner learns the tables' new sizes and the index-only scans their visibility at once, rather
-// than when its background worker comes round; the file keeps no statistics.
-void refreshStatistics(QSqlDatabase& db, const QStringList& tables);
+    virtual ~Engine() = default;
 
-} // namespace Engine
+    // The engine of a location (a file path, or a server address), chosen when a connection opens.
+    static const Engine& forLocation(const QString& location);
+    // The engine a connection of ours runs on, known by the driver it was opened with.
+    static const Engine& of(const QSqlDatabase& db);
+
+    // ---- locations and connections ----------------------------------------------------------
+
+    // Whether the location is one of this engine's.
+    virtual bool takes(const QString& location) const = 0;
+    // Several clerks share the database on a server, rather than a file beside the program.
+    virtual bool isServer() const = 0;
+    // The location as the user is shown it: never a password.
+    virtual QString shown(const QString& location) const = 0;
+    // The name of Qt's driver its connections use.
+    virtual QString driverName() const = 0;
+    // Opens a connection to a database of ours; fails in Chinese when it is missing or foreign.
+    // Nothing is created or changed.
+    virtual Result<QSqlDatabase> open(const QString& location) const = 0;
+    // Makes a new database with every table, stored query and index, and what fill writes, all
+    // or nothing; never over an existing file or our tables.
+    virtual Status create(const QString& location, const Fill& fill = {}) const = 0;
+    // A connection costs the database a process of its own: a closed one is kept for the next to
+    // the same location, and the main thread's views and listings share one.
+    virtual bool connectionsAreCostly() const = 0;
+    // After a failure: whether the connection still reaches its database.
+    virtual bool stillConnected(QSqlDatabase& db) const = 0;
+
+    // ---- statements -------------------------------------------------------------------------
+
+    // A table or column name in statement text (names come from program text only).
+    virtual QString quoted(const QString& name) const = 0;
+    // The clerk's words for a database error, in Chinese: the engine's own English is never
+    // shown (only a rule's message, in the words of whoever added the rule).
+    virtual QString describe(const QSqlError& error) const = 0;
+    // Why the database cannot hold a text as it is, or empty when it can.
+    virtual QString unstorableText(const QString& text) const = 0;
+    // "column matches value, NULL matching NULL", the value as one ? placeholder.
+    virtual QString sameAs(const QString& quotedColumn) const = 0;
+    // The statement that starts a transaction that will write.
+    virtual QString beginWrite() const = 0;
+    // Inside a write transaction: other writers of these tables wait until it ends, or it gives
+    // up after the usual lock wait; readers go on.
+    virtual Status excludeWriters(QSqlDatabase& db, const QStringList& tables) const = 0;
+    // Inside a transaction that only reads: everything it reads is as of one moment.
+    virtual Status readAsOfOneMoment(QSqlDatabase& db) const = 0;
+
+    // ---- reading and writing rows -----------------------------------------------------------
+
+    // A whole table or stored query read with every column as the schema gives them, as the
+    // select list of SELECT … FROM it ("*" unless the engine keeps columns of its own there).
+    virtual QString everyColumnOf(const SourceDef& source) const = 0;
+    // Fills in how a keyed record source is counted: count, largestKey and sizes (both in one
+    // row) with its parameters, each as this engine answers it fastest. keyed.text is set.
+    virtual void addSizeStatements(RecordSource::Keyed& keyed, bool storedQuery) const = 0;
+    // Several clerks write the same rows at once: every store checks that its row still holds
+    // all that was read, not only where a key may be given again to another row.
+    virtual bool storesCheckWholeRows() const = 0;
+    // Whether a change through a stored query's triggers reports the rows it changed.
+    virtual bool countsRowsThroughTriggers() const = 0;
+    // The key the database gave the row just inserted by query into target, read in the same
+    // transaction (also through a stored query's triggers).
+    virtual QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query, const SourceDef& target) const = 0;
+    // Many rows in one INSERT, for a copy: the statement for columns of these types and this many
+    // rows, and its bound values for the rows (each a row's values in column order).
+    virtual QString insertRows(const QString& quotedTable, const QStringList& quotedColumns,
+        const QList<ColumnType>& types, int rows) const = 0;
+    virtual QVariantList insertRowsValues(const QList<ColumnType>& types, const QVector<QVariantList>& rows) const = 0;
+    // How many rows one such INSERT carries, its statement prepared once for a full batch.
+    virtual int rowsPerInsert(int columns) const = 0;
+    // After rows were written with their keys given: the keys the database gives next follow
+    // the largest one.
+    virtual Status continueKeys(QSqlDatabase& db, const SourceDef& table) const = 0;
+    // After many rows were written at once (a copy, a restore), outside any transaction: what the
+    // engine keeps about the tables' sizes for its planner is brought up to date.
+    virtual void refreshStatistics(QSqlDatabase& db, const QStringList& tables) const = 0;
+
+    // ---- whole databases --------------------------------------------------------------------
+
+    // Writes the whole database into the new file of ours at path as of one moment, and checks
+    // the copy whole.
+    virtual Status writeCopy(QSqlDatabase& source, const QString& path) const = 0;
+    // Replaces the content of destination (a database of this engine) by that of a file of ours,
+    // completely or not at all; other connections read the new content at their next query.
+    virtual Status replaceContent(QSqlDatabase& destination, QSqlDatabase& file) const = 0;
+    // Success only when the engine finds the database whole.
+    virtual Status checkIntegrity(QSqlDatabase& db) const = 0;
+    // A database to take rows from (a backup to restore, the source of a copy), looked at before
+    // it is opened; the bytes its content takes on this machine's disk.
+    virtual Result<qint64> checkSource(const QString& location) const = 0;
+    // What the database holds besides what our schema makes, or defines otherwise, each in the
+    // user's words ("触发器 t"): a copy of its rows leaves them.
+    virtual QStringList foreignObjects(QSqlDatabase& db) const = 0;
+    // Whether every value of our tables is one its column takes, before a copy carries it; says
+    // which is not.
+    virtual Status checkStoredValues(QSqlDatabase& db) const = 0;
+    // Every row of our tables into those of a new, empty file of ours, keys kept, in one
+    // transaction.
+    virtual Status copyRowsIntoNewFile(QSqlDatabase& source, QSqlDatabase& file) const = 0;
+};

@@ -21,7 +21,7 @@ const qint64 kGoneKeys = std::numeric_limits<qint64>::min() / 2; // far from new
 
 Status readFailure(const QSqlDatabase& db, const QSqlQuery& query)
 {
-    return Status::failure(QStringLiteral("无法读取数据：%1").arg(Engine::describe(db, query.lastError())));
+    return Status::failure(QStringLiteral("无法读取数据：%1").arg(Engine::of(db).describe(query.lastError())));
 }
 
 } // namespace
@@ -135,7 +135,7 @@ bool PageCache::readKeysTo(int row)
         const QString after = m_keys.isEmpty() ? QString() : QStringLiteral("%1 > ? AND ").arg(RecordSource::kKeyAlias);
         if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2) AS src WHERE %3%1 <= ? ORDER BY %1 LIMIT ?")
                                .arg(RecordSource::kKeyAlias, m_query.text, after))) {
-            tellReadFailure(Engine::describe(m_connection->database(), query.lastError()));
+            tellReadFailure(Engine::of(m_connection->database()).describe(query.lastError()));
             return false;
         }
         for (const QVariant& p : m_query.parameters)
@@ -145,7 +145,7 @@ bool PageCache::readKeysTo(int row)
         query.addBindValue(m_maxKey);
         query.addBindValue(wanted);
         if (!query.exec()) {
-            tellReadFailure(Engine::describe(m_connection->database(), query.lastError()));
+            tellReadFailure(Engine::of(m_connection->database()).describe(query.lastError()));
             return false;
         }
         int read = 0;
@@ -225,7 +225,7 @@ bool PageCache::fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into)
     for (Key k : keys)
         query.addBindValue(k);
     if (!query.exec()) {
-        m_lastReadError = Engine::describe(m_connection->database(), query.lastError());
+        m_lastReadError = Engine::of(m_connection->database()).describe(query.lastError());
         return false;
     }
     const int count = int(m_columns.size());
@@ -322,7 +322,7 @@ QVariantList PageCache::columnValues(int column)
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
     if (query.prepare(QStringLiteral("SELECT %1 FROM (%2) AS src")
-                          .arg(Engine::quoted(m_connection->database(), m_columns.at(column)), m_query.text))) {
+                          .arg(Engine::of(m_connection->database()).quoted(m_columns.at(column)), m_query.text))) {
         for (const QVariant& p : m_query.parameters)
             query.addBindValue(p);
         if (query.exec())

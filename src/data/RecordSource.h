@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+class Engine;
+
 namespace RecordSource {
 
 // The name the row key is read under, ahead of the source's own columns.
@@ -15,7 +17,7 @@ struct Keyed {
     QString text; // SELECT with the key first
     QString unordered; // the same before the key order was added
     QString count; // the number of rows, and
-    QString largestKey; // the largest key, each as SQLite answers it fastest
+    QString largestKey; // the largest key, each as the engine answers it fastest
     QString sizes; // one row of both, as this engine answers it fastest, with
     QVariantList sizesParameters; // its parameter values
     QVariantList parameters;
@@ -26,8 +28,8 @@ struct Keyed {
 // The table or stored query a record source reads: its own name, or the first name after FROM.
 QString sourceName(const QString& source);
 
-// A table or stored query name, or SELECT text of the program with ? placeholders. On a server
-// a whole table is read by its own columns, leaving out the key column the file keeps hidden.
-Keyed keyed(const QString& source, const QVariantList& parameters = {}, bool server = false);
+// A table or stored query name, or SELECT text of the program with ? placeholders, as the engine
+// reads it.
+Keyed keyed(const QString& source, const QVariantList& parameters, const Engine& engine);
 
 } // namespace RecordSource

@@ -1,6 +1,7 @@
 #include "RowWriter.h"
 
 #include "Engine.h"
+#include "ErrorWords.h"
 #include "Transaction.h"
 #include "Values.h"
 
@@ -17,7 +18,7 @@ const QString kRowGone
 
 Status databaseFailure(const QSqlDatabase& db, const QString& what, const QSqlQuery& query)
 {
-    return Status::failure(QStringLiteral("%1：%2").arg(what, Engine::describe(db, query.lastError())));
+    return Status::failure(QStringLiteral("%1：%2").arg(what, Engine::of(db).describe(query.lastError())));
 }
 
 } // namespace
@@ -45,7 +46,7 @@ QString RowWriter::rowMatch(Key key, const Row* read, QVariantList* values) cons
     // On a server several clerks write the same rows at once: every table's row must still hold
     // what this clerk read, so that nobody's store overwrites another's unseen.
     const bool byRowid = m_target.keyColumn.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0;
-    const bool sharedTable = Engine::isServer(m_db)
+    const bool sharedTable = Engine::of(m_db).storesCheckWholeRows()
         && (Schema::requiredTables().contains(m_target.name, Qt::CaseInsensitive) || !m_target.storedIn.isEmpty());
     if (!byRowid && !sharedTable)
         return where;
@@ -54,7 +55,7 @@ QString RowWriter::rowMatch(Key key, const Row* read, QVariantList* values) cons
     for (int c = 0; read && c < m_columns.size(); ++c) {
         if (!m_target.column(m_columns.at(c)) || !own.column(m_columns.at(c)))
             continue;
-        where += QStringLiteral(" AND ") + Engine::sameAs(m_db, Engine::quoted(m_db, m_columns.at(c)));
+        where += QStringLiteral(" AND ") + Engine::of(m_db).sameAs(Engine::of(m_db).quoted(m_columns.at(c)));
         values->append(read->at(c));
     }
     return where;
@@ -81,7 +82,7 @@ QString RowWriter::recordName(const Row* read) const
 // question the database cannot answer is its failure, not a row gone.
 Result<bool> RowWriter::rowStillThere(Key key) const
 {
-    if (m_target.newKeyQuery.isEmpty())
+    if (m_target.storedIn.isEmpty())
         return true;
     return rowExists(key);
 }
@@ -90,7 +91,7 @@ Result<bool> RowWriter::rowExists(Key key) const
 {
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                           .arg(Engine::quoted(m_db, m_target.name), m_target.keyColumn)))
+                           .arg(Engine::of(m_db).quoted(m_target.name), m_target.keyColumn)))
         return databaseFailure(m_db, QStringLiteral("保存失败"), query);
     query.addBindValue(key);
     if (!query.exec())
@@ -119,16 +120,16 @@ Result<RowWriter::Key> RowWriter::write(const Edit& edit)
         const Result<QVariant> stored = Values::toStored(column, edit.texts.value(c));
         if (!stored)
             return stored.status();
-        if (const QString why = Engine::unstorableText(m_db, stored->toString()); !why.isEmpty())
+        if (const QString why = Engine::of(m_db).unstorableText(stored->toString()); !why.isEmpty())
             return Status::failure(
                 QStringLiteral("保存失败：%1的“%2”%3。请删去这个字符（可以重新输入这一栏）后再保存。")
                     .arg(recordName(edit.read), column.name, why));
-        names << Engine::quoted(m_db, column.name);
+        names << Engine::of(m_db).quoted(column.name);
         values << *stored;
     }
 
     QSqlQuery query(m_db);
-    const QString table = Engine::quoted(m_db, m_target.name);
+    const QString table = Engine::of(m_db).quoted(m_target.name);
     bool prepared = false;
     if (edit.isNew) {
         QStringList marks;
@@ -155,19 +156,15 @@ Result<RowWriter::Key> RowWriter::write(const Edit& edit)
         query.addBindValue(v);
     if (!query.exec())
         return databaseFailure(m_db, QStringLiteral("保存失败"), query);
-    const bool throughView = !m_target.newKeyQuery.isEmpty();
-    const bool counted = !throughView || Engine::countsRowsThroughTriggers(m_db);
+    const bool counted = m_target.storedIn.isEmpty() || Engine::of(m_db).countsRowsThroughTriggers();
     if (!edit.isNew && counted && query.numRowsAffected() == 0)
         return refused(edit);
     Key newKey = edit.key;
     if (edit.isNew) {
-        newKey = Engine::lastInsertKey(m_db, query).toLongLong();
-        if (throughView && !Engine::isServer(m_db)) {
-            QSqlQuery keyQuery(m_db);
-            if (!keyQuery.exec(m_target.newKeyQuery) || !keyQuery.next())
-                return databaseFailure(m_db, QStringLiteral("保存失败"), keyQuery);
-            newKey = keyQuery.value(0).toLongLong();
-        }
+        const QVariant given = Engine::of(m_db).lastInsertKey(m_db, query, m_target);
+        if (!given.isValid())
+            return Status::failure(QStringLiteral("保存失败：%1").arg(ErrorWords::failed(QString())));
+        newKey = given.toLongLong();
     }
     query.finish();
     return newKey;
@@ -192,7 +189,7 @@ Result<QVector<RowWriter::Key>> RowWriter::store(const QVector<Edit>& rows)
     }
     if (Status committed = transaction.commit(); !committed) {
         // A server that still answers refused the COMMIT; one that is gone may have done it.
-        m_commitAnswerLost = !Engine::stillConnected(m_db);
+        m_commitAnswerLost = !Engine::of(m_db).stillConnected(m_db);
         m_keysWritten = written;
         return Status::failure(QStringLiteral("保存失败：%1").arg(committed.description()));
     }
@@ -204,13 +201,13 @@ Status RowWriter::remove(Key key, const Row* read)
     QVariantList values;
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2")
-                           .arg(Engine::quoted(m_db, m_target.name), rowMatch(key, read, &values))))
+                           .arg(Engine::of(m_db).quoted(m_target.name), rowMatch(key, read, &values))))
         return databaseFailure(m_db, QStringLiteral("删除失败"), query);
     for (const QVariant& v : values)
         query.addBindValue(v);
     if (!query.exec())
         return databaseFailure(m_db, QStringLiteral("删除失败"), query);
-    const bool counted = m_target.newKeyQuery.isEmpty() || Engine::countsRowsThroughTriggers(m_db);
+    const bool counted = m_target.storedIn.isEmpty() || Engine::of(m_db).countsRowsThroughTriggers();
     if (counted && query.numRowsAffected() == 0)
         return Status::failure(QStringLiteral("删除失败：%1").arg(kRowGone.arg(recordName(read), m_staleRowAdvice)));
     return Status::success();

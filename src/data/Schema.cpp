@@ -1,7 +1,6 @@
 #include "Schema.h"
 
-#include "PostgresDatabase.h"
-#include "SqliteDatabase.h"
+#include "Engine.h"
 
 namespace {
 
@@ -84,25 +83,38 @@ QList<SourceDef> makeSources()
     QList<ColumnDef> gztj = gz;
     gztj += employeeColumnDefs().mid(1);
 
-    const QString zgjlKey = "SELECT seq FROM sqlite_sequence WHERE name = 'zgjl'";
+    // Every lookup by employee number; on mang also one index per field of the query screens'
+    // conditions on employees, the pairs together.
+    const QList<QStringList> byEmployee = { { "员工编号" } };
+    QList<QStringList> employeeQueries = byEmployee;
+    employeeQueries += QList<QStringList> { { "姓名" }, { "性别" }, { "所在部门", "岗位名称" }, { "岗位名称" },
+        { "最高学历" }, { "所学专业", "毕业学校" }, { "出生日期" }, { "到岗时间" } };
     return {
-        { .name = "mang", .columns = employeeColumnDefs(), .keyColumn = "rowid", .recordWords = "员工记录" },
-        { .name = "zgjl", .columns = zgjl, .keyColumn = "id", .recordWords = "培训记录" },
-        { .name = "gz", .columns = gz, .keyColumn = "编号", .recordWords = "工资记录" },
+        { .name = "mang",
+            .columns = employeeColumnDefs(),
+            .keyColumn = "rowid",
+            .recordWords = "员工记录",
+            .indexes = employeeQueries },
+        { .name = "zgjl", .columns = zgjl, .keyColumn = "id", .recordWords = "培训记录", .indexes = byEmployee },
+        { .name = "gz", .columns = gz, .keyColumn = "编号", .recordWords = "工资记录", .indexes = byEmployee },
         { .name = "dep", .columns = { { "部门名称", T::Text } }, .keyColumn = "rowid", .recordWords = "部门" },
         { .name = "func", .columns = { { "岗位名称", T::Text } }, .keyColumn = "rowid", .recordWords = "岗位" },
         { .name = "user",
             .columns = { { "user", T::Text }, { .name = "pass", .type = T::Text, .caseSensitive = true } },
             .keyColumn = "rowid",
             .recordWords = "用户" },
-        { .name = "query", .columns = employeeColumnDefs(), .keyColumn = "rowid", .recordWords = "员工记录" },
+        { .name = "query",
+            .columns = employeeColumnDefs(),
+            .keyColumn = "rowid",
+            .recordWords = "员工记录",
+            .indexes = byEmployee },
         { .name = "zgjlcj",
             .columns = zgjlcj,
             .keyColumn = "id",
-            .newKeyQuery = zgjlKey,
+            .storedQuery = true,
             .storedIn = "zgjl",
             .recordWords = "培训记录" },
-        { .name = "gztj", .columns = gztj, .keyColumn = "编号", .writable = false },
+        { .name = "gztj", .columns = gztj, .keyColumn = "编号", .writable = false, .storedQuery = true },
     };
 }
 
@@ -162,8 +174,6 @@ QString newerVersionMessage(const QString& shownLocation, int version)
         .arg(kSchemaVersion);
 }
 
-QStringList requiredTables() { return { "mang", "zgjl", "gz", "dep", "func", "user", "query" }; }
-
 QStringList copiedColumns(const SourceDef& table)
 {
     QStringList columns;
@@ -174,16 +184,26 @@ QStringList copiedColumns(const SourceDef& table)
     return columns;
 }
 
-QList<QStringList> employeeQueryIndexes()
+QStringList requiredTables()
 {
-    return { { "姓名" }, { "性别" }, { "所在部门", "岗位名称" }, { "岗位名称" }, { "最高学历" },
-        { "所学专业", "毕业学校" }, { "出生日期" }, { "到岗时间" } };
+    static const QStringList names = [] {
+        QStringList tables;
+        for (const SourceDef& s : sources())
+            if (!s.storedQuery)
+                tables << s.name;
+        return tables;
+    }();
+    return names;
+}
+
+QString indexName(const QString& table, const QStringList& columns)
+{
+    return QStringLiteral("%1_%2").arg(table, columns.join('_'));
 }
 
 Status createDatabase(const QString& path, const std::function<Status(QSqlDatabase&)>& fill)
 {
-    return PostgresDatabase::isLocation(path) ? PostgresDatabase::create(path, fill)
-                                              : SqliteDatabase::create(path, fill);
+    return Engine::forLocation(path).create(path, fill);
 }
 
 } // namespace Schema

@@ -1,5 +1,6 @@
 #pragma once
-// The tables, columns and stored queries of the database, and the creation of a new database file.
+// The tables, columns, indexes and stored queries of the database, as both engines make them, and
+// the creation of a new database.
 #include "Status.h"
 
 #include <QList>
@@ -23,15 +24,17 @@ struct ColumnDef {
     bool caseSensitive = false; // text equality ignores letter case unless set
 };
 
-// A table or stored query as the program reads and writes it.
+// A table or stored query as the program reads and writes it. A new table is one more of these
+// in Schema.cpp: each engine makes its table and indexes from it.
 struct SourceDef {
     QString name {};
     QList<ColumnDef> columns {};
     QString keyColumn {}; // the expression naming a row for writes (rowid, id, 编号)
-    QString newKeyQuery {}; // reads the key of the row just inserted, in the same transaction; empty: lastInsertId
     bool writable = true;
+    bool storedQuery = false; // a view over tables, made by each engine in its own dialect
     QString storedIn {}; // a stored query written through its triggers: the table its own columns are in
     QString recordWords {}; // what one row is called where a message names it (培训记录, 部门)
+    QList<QStringList> indexes {}; // a table's indexes, each on these columns in their own collation
 
     const ColumnDef* column(const QString& name) const;
     // The table a row is stored in: this one, or the one a stored query writes through.
@@ -58,18 +61,17 @@ inline constexpr int kSchemaVersion = 1;
 // The words for a database of a newer version than this program reads; nothing is changed.
 QString newerVersionMessage(const QString& shownLocation, int version);
 
-// Tables that a database file of ours must hold.
+// Tables that a database of ours must hold, in creation order.
 QStringList requiredTables();
 
 // What a copy of a table's rows carries: its rowid first where the table is keyed by it, so keys
 // survive, then its own columns.
 QStringList copiedColumns(const SourceDef& table);
 
-// The columns of mang's indexes for the query screens' conditions on employees, besides the
-// employee number's: one index per field, the pairs together.
-QList<QStringList> employeeQueryIndexes();
+// The name of an index on a table's columns.
+QString indexName(const QString& table, const QStringList& columns);
 
-// Creates a new database file (or, for a postgresql:// address, the schema on that server database)
+// Creates a new database file (or, for a server address, the schema in that server database)
 // with every table, stored query and index, and what fill writes in the same transaction (the
 // first account); never over an existing file or our tables.
 Status createDatabase(const QString& path, const std::function<Status(QSqlDatabase&)>& fill = {});

@@ -4,6 +4,7 @@
 #include "ErrorWords.h"
 #include "FileTarget.h"
 #include "LockWait.h"
+#include "RecordSource.h"
 #include "Schema.h"
 #include "SystemError.h"
 #include "TemporaryBeside.h"
@@ -30,6 +31,73 @@
 
 namespace {
 
+// Brackets, not double quotes: SQLite reads a double-quoted name that matches no column as a
+// string, which would hide a misspelt column.
+QString quote(const QString& name) { return '[' + name + ']'; }
+
+// The result code whose text SQLite gave: a failed commit reaches us with the text only.
+int codeOfMessage(const QString& text)
+{
+    for (int code = 1; code <= SQLITE_WARNING; ++code)
+        if (text == QLatin1String(sqlite3_errstr(code)))
+            return code;
+    return 0;
+}
+
+QString describeError(const QSqlError& error)
+{
+    const QString native = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    bool numeric = false;
+    int code = error.nativeErrorCode().toInt(&numeric);
+    if (!numeric || code == 0)
+        code = codeOfMessage(native);
+    switch (code) {
+    case SQLITE_READONLY_DIRECTORY:
+        return QStringLiteral("数据库所在的文件夹是只读的，不能写入。请让管理员给您的账户写这个文件夹的权限");
+    case SQLITE_READONLY_DBMOVED:
+        return QStringLiteral("数据库文件在程序打开它之后被移走或删除了，不能再写入。请关闭程序，把 "
+                              "mang.mdb 放回原处后重新启动");
+    case SQLITE_CONSTRAINT_TRIGGER:
+        return ErrorWords::refusedByRule(native);
+    default:
+        break;
+    }
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库正被另一个程序使用，请稍后再试");
+    case SQLITE_READONLY:
+        return QStringLiteral("数据库文件是只读的，不能写入。请让管理员给您的账户写这个文件的权限");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写数据库文件时出错，请检查磁盘");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据库文件已损坏，请从备份恢复");
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘已满，请删除不需要的文件，腾出空间后再试");
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return QStringLiteral("无法打开数据库文件，请检查文件和它所在文件夹的读写权限");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足，请关闭一些程序后再试");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("内容太长，数据库存不下");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("数据与已有的记录冲突");
+    case SQLITE_MISMATCH:
+        return QStringLiteral("数据不符合该列的要求");
+    case SQLITE_SCHEMA:
+        return QStringLiteral("数据库的结构刚被改动，请再试一次");
+    default:
+        break;
+    }
+    static const QRegularExpression missing(QStringLiteral("^no such (table|column): (?:main\\.)?(.+)$"));
+    if (const QRegularExpressionMatch found = missing.match(native); found.hasMatch())
+        return found.captured(1) == QLatin1String("table") ? ErrorWords::missingTable(found.captured(2))
+                                                           : ErrorWords::missingColumn(found.captured(2));
+    return ErrorWords::failed(code != 0 ? QString::number(code) : QString());
+}
+
 // Rollback journal (SQLite's default), not WAL: between two statements the file alone is the
 // whole database, so a byte copy of it is a complete backup.
 QString connectOptions()
@@ -55,8 +123,8 @@ QString createTableStatement(const SourceDef& table)
 {
     QStringList columns;
     for (const ColumnDef& c : table.columns)
-        columns << SqliteDatabase::quoted(c.name) + ' ' + (c.caseSensitive ? QStringLiteral("TEXT") : sqlType(c.type));
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(SqliteDatabase::quoted(table.name), columns.join(", "));
+        columns << quote(c.name) + ' ' + (c.caseSensitive ? QStringLiteral("TEXT") : sqlType(c.type));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table.name), columns.join(", "));
 }
 
 // The employee of a record is the first row of mang with its number, so that a record never
@@ -65,30 +133,12 @@ const char* const kFirstEmployeeJoin
     = "LEFT JOIN mang AS m ON m.rowid = (SELECT e.rowid FROM mang AS e WHERE e.\"员工编号\" = r.\"员工编号\" "
       "ORDER BY e.rowid LIMIT 1)";
 
-} // namespace
-
-namespace SqliteDatabase {
-
-// The same meaning as the join above, turned round so that the planner starts from the
-// employees that meet the condition (through mang's indexes) and then finds their records
-// through the records' own index, instead of joining every record first.
-QString recordsOfEmployeesWhere(const QString& employeeCondition)
-{
-    return QStringLiteral("\"员工编号\" IN (SELECT e.\"员工编号\" FROM mang AS e WHERE (%1) AND NOT EXISTS "
-                          "(SELECT 1 FROM mang AS f WHERE f.\"员工编号\" = e.\"员工编号\" AND f.rowid < e.rowid))")
-        .arg(employeeCondition);
-}
-
-} // namespace SqliteDatabase
-
-namespace {
-
 QString selectList(const SourceDef& view, const QStringList& ownColumns)
 {
     QStringList items;
     for (const ColumnDef& c : view.columns) {
         const QString table = ownColumns.contains(c.name) ? "r" : "m";
-        items << QStringLiteral("%1.%2 AS %2").arg(table, SqliteDatabase::quoted(c.name));
+        items << QStringLiteral("%1.%2 AS %2").arg(table, quote(c.name));
     }
     return items.join(", ");
 }
@@ -106,13 +156,14 @@ QStringList schemaStatements()
     QStringList statements;
     for (const QString& name : Schema::requiredTables())
         statements << createTableStatement(*Schema::source(name));
-    for (const char* table : { "mang", "zgjl", "gz", "query" })
-        statements << QStringLiteral("CREATE INDEX \"%1_员工编号\" ON %1 (\"员工编号\" COLLATE NOCASE)").arg(table);
-    for (const QStringList& names : Schema::employeeQueryIndexes()) {
-        QStringList keys;
-        for (const QString& name : names)
-            keys << SqliteDatabase::quoted(name) + QStringLiteral(" COLLATE NOCASE");
-        statements << QStringLiteral("CREATE INDEX \"mang_%1\" ON mang (%2)").arg(names.join('_'), keys.join(", "));
+    for (const QString& name : Schema::requiredTables()) {
+        for (const QStringList& columns : Schema::source(name)->indexes) {
+            QStringList keys;
+            for (const QString& column : columns)
+                keys << quote(column) + QStringLiteral(" COLLATE NOCASE");
+            statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                              .arg(quote(Schema::indexName(name, columns)), quote(name), keys.join(", "));
+        }
     }
 
     const SourceDef& zgjl = *Schema::source("zgjl");
@@ -125,9 +176,9 @@ QStringList schemaStatements()
     QStringList trainingColumns = columnNames(zgjl).mid(1); // every column but the key
     QStringList quotedColumns, newValues, assignments;
     for (const QString& c : trainingColumns) {
-        quotedColumns << SqliteDatabase::quoted(c);
-        newValues << "NEW." + SqliteDatabase::quoted(c);
-        assignments << SqliteDatabase::quoted(c) + " = NEW." + SqliteDatabase::quoted(c);
+        quotedColumns << quote(c);
+        newValues << "NEW." + quote(c);
+        assignments << quote(c) + " = NEW." + quote(c);
     }
     statements << QStringLiteral("CREATE TRIGGER zgjlcj_insert INSTEAD OF INSERT ON zgjlcj BEGIN "
                                  "INSERT INTO zgjl (%1) VALUES (%2); END")
@@ -240,7 +291,7 @@ Status checkTables(const QString& path, QSqlDatabase& db)
     if (!query.exec("SELECT v.user_version, lower(m.name), lower(c.name) FROM pragma_user_version AS v "
                     "LEFT JOIN (sqlite_master AS m JOIN pragma_table_info(m.name) AS c) ON m.type = 'table'"))
         return Status::failure(
-            QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, SqliteDatabase::describe(query.lastError())));
+            QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, describeError(query.lastError())));
     int version = 0;
     QHash<QString, QStringList> present; // table → its columns
     while (query.next()) {
@@ -250,7 +301,7 @@ Status checkTables(const QString& path, QSqlDatabase& db)
     }
     if (query.lastError().isValid())
         return Status::failure(
-            QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, SqliteDatabase::describe(query.lastError())));
+            QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, describeError(query.lastError())));
     // Before the tables: a newer version may have changed them.
     if (version > Schema::kSchemaVersion)
         return Status::failure(Schema::newerVersionMessage(path, version));
@@ -277,15 +328,6 @@ Status checkTables(const QString& path, QSqlDatabase& db)
     return Status::success();
 }
 
-// The result code whose text SQLite gave: a failed commit reaches us with the text only.
-int codeOfMessage(const QString& text)
-{
-    for (int code = 1; code <= SQLITE_WARNING; ++code)
-        if (text == QLatin1String(sqlite3_errstr(code)))
-            return code;
-    return 0;
-}
-
 QSqlDatabase addConnection(const QString& path, bool create)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", ConnectionNames::next(QStringLiteral("personnel")));
@@ -298,73 +340,78 @@ QSqlDatabase addConnection(const QString& path, bool create)
 
 } // namespace
 
-namespace SqliteDatabase {
+QString SqliteDatabase::quoted(const QString& name) const { return quote(name); }
 
-QString describe(const QSqlError& error)
+QString SqliteDatabase::describe(const QSqlError& error) const { return describeError(error); }
+
+bool SqliteDatabase::takes(const QString&) const { return true; }
+
+QString SqliteDatabase::sameAs(const QString& quotedColumn) const { return quotedColumn + QStringLiteral(" IS ?"); }
+
+// A table is counted from its smallest index. A stored query is counted over its key alone, with
+// LIMIT -1 keeping SQLite from flattening the subquery, so that it leaves out the join that only
+// adds the employee's columns. SQLite counts a table from its smallest index only when nothing
+// else is asked of the same statement.
+void SqliteDatabase::addSizeStatements(RecordSource::Keyed& keyed, bool storedQuery) const
 {
-    const QString native = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    bool numeric = false;
-    int code = error.nativeErrorCode().toInt(&numeric);
-    if (!numeric || code == 0)
-        code = codeOfMessage(native);
-    switch (code) {
-    case SQLITE_READONLY_DIRECTORY:
-        return QStringLiteral("数据库所在的文件夹是只读的，不能写入。请让管理员给您的账户写这个文件夹的权限");
-    case SQLITE_READONLY_DBMOVED:
-        return QStringLiteral("数据库文件在程序打开它之后被移走或删除了，不能再写入。请关闭程序，把 "
-                              "mang.mdb 放回原处后重新启动");
-    case SQLITE_CONSTRAINT_TRIGGER:
-        return ErrorWords::refusedByRule(native);
-    default:
-        break;
+    const char* key = RecordSource::kKeyAlias;
+    const QString keys = QStringLiteral("SELECT %1 FROM (%2) LIMIT -1").arg(key, keyed.unordered);
+    keyed.count = storedQuery ? QStringLiteral("SELECT count(*) FROM (%1)").arg(keys)
+                              : QStringLiteral("SELECT count(*) FROM (%1)").arg(keyed.unordered);
+    keyed.largestKey = QStringLiteral("SELECT max(%1) FROM (%2)").arg(key, keyed.unordered);
+    if (storedQuery && !keyed.parameters.isEmpty()) {
+        // A condition on a stored query: one pass over its keys gives both; asked apart, the largest
+        // key walks the join once more (three times as long over 200 000 training rows).
+        keyed.sizes = QStringLiteral("SELECT count(*) AS __rows, max(%1) AS __largest FROM (%2)").arg(key, keys);
+        keyed.sizesParameters = keyed.parameters;
+    } else {
+        keyed.sizes = QStringLiteral("SELECT (%1) AS __rows, (%2) AS __largest").arg(keyed.count, keyed.largestKey);
+        keyed.sizesParameters = keyed.parameters + keyed.parameters;
     }
-    switch (code & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("数据库正被另一个程序使用，请稍后再试");
-    case SQLITE_READONLY:
-        return QStringLiteral("数据库文件是只读的，不能写入。请让管理员给您的账户写这个文件的权限");
-    case SQLITE_IOERR:
-        return QStringLiteral("读写数据库文件时出错，请检查磁盘");
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return QStringLiteral("数据库文件已损坏，请从备份恢复");
-    case SQLITE_FULL:
-        return QStringLiteral("磁盘已满，请删除不需要的文件，腾出空间后再试");
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-        return QStringLiteral("无法打开数据库文件，请检查文件和它所在文件夹的读写权限");
-    case SQLITE_NOMEM:
-        return QStringLiteral("内存不足，请关闭一些程序后再试");
-    case SQLITE_TOOBIG:
-        return QStringLiteral("内容太长，数据库存不下");
-    case SQLITE_CONSTRAINT:
-        return QStringLiteral("数据与已有的记录冲突");
-    case SQLITE_MISMATCH:
-        return QStringLiteral("数据不符合该列的要求");
-    case SQLITE_SCHEMA:
-        return QStringLiteral("数据库的结构刚被改动，请再试一次");
-    default:
-        break;
-    }
-    static const QRegularExpression missing(QStringLiteral("^no such (table|column): (?:main\\.)?(.+)$"));
-    if (const QRegularExpressionMatch found = missing.match(native); found.hasMatch())
-        return found.captured(1) == QLatin1String("table") ? ErrorWords::missingTable(found.captured(2))
-                                                           : ErrorWords::missingColumn(found.captured(2));
-    return ErrorWords::failed(code != 0 ? QString::number(code) : QString());
 }
 
-// Brackets, not double quotes: SQLite reads a double-quoted name that matches no column as a
-// string, which would hide a misspelt column.
-QString quoted(const QString& name) { return '[' + name + ']'; }
+// Through a stored query's INSTEAD OF trigger lastInsertId is stale: the table's own sequence,
+// read under the write lock the insert took, says which key it drew.
+QVariant SqliteDatabase::lastInsertKey(QSqlDatabase& db, const QSqlQuery& query, const SourceDef& target) const
+{
+    if (target.storedIn.isEmpty())
+        return query.lastInsertId();
+    QSqlQuery sequence(db);
+    sequence.prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"));
+    sequence.addBindValue(target.storedIn);
+    if (!sequence.exec() || !sequence.next())
+        return {};
+    return sequence.value(0);
+}
 
-Result<QSqlDatabase> open(const QString& path)
+QString SqliteDatabase::insertRows(
+    const QString& quotedTable, const QStringList& quotedColumns, const QList<ColumnType>&, int rows) const
+{
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), quotedColumns.size());
+    QStringList values;
+    values.fill(QStringLiteral("(%1)").arg(marks.join(", ")), rows);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(quotedTable, quotedColumns.join(", "), values.join(", "));
+}
+
+int SqliteDatabase::rowsPerInsert(int columns) const { return std::clamp(800 / std::max(1, columns), 1, 50); }
+
+QVariantList SqliteDatabase::insertRowsValues(const QList<ColumnType>&, const QVector<QVariantList>& rows) const
+{
+    QVariantList values;
+    for (const QVariantList& row : rows)
+        values += row;
+    return values;
+}
+
+Result<QSqlDatabase> SqliteDatabase::open(const QString& path) const
 {
     if (Status file = checkFile(path); !file)
         return file;
     QSqlDatabase db = addConnection(path, false);
     if (!db.open()) {
-        const QString error = SqliteDatabase::describe(db.lastError());
+        const QString error = describeError(db.lastError());
         ConnectionNames::remove(db);
         return Status::failure(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, error));
     }
@@ -384,21 +431,21 @@ Result<QSqlDatabase> open(const QString& path)
     return db;
 }
 
-Status createIn(const QString& emptyFile, const std::function<Status(QSqlDatabase&)>& fill)
+Status SqliteDatabase::createIn(const QString& emptyFile, const Fill& fill)
 {
     Status status = Status::success();
     {
         QSqlDatabase db = addConnection(emptyFile, false);
         if (!db.open())
-            status = Status::failure(describe(db.lastError()));
+            status = Status::failure(describeError(db.lastError()));
         else
-            status = runAllOrNothing(db, schemaStatements(), describe, fill);
+            status = runAllOrNothing(db, schemaStatements(), fill);
         ConnectionNames::remove(db);
     }
     return status;
 }
 
-Status create(const QString& path, const std::function<Status(QSqlDatabase&)>& fill)
+Status SqliteDatabase::create(const QString& path, const Fill& fill) const
 {
     const QFileInfo target(path);
     if (target.exists() || target.isSymLink())
@@ -412,8 +459,6 @@ Status create(const QString& path, const std::function<Status(QSqlDatabase&)>& f
         return Status::failure(QStringLiteral("建立数据库“%1”失败：%2").arg(path, made.description()));
     return temporary.place(TemporaryBeside::Placement::NeverOverwrite);
 }
-
-} // namespace SqliteDatabase
 
 // Backup and restore through SQLite's online backup, never by copying bytes of a file in use.
 namespace {
@@ -440,20 +485,18 @@ Status copyPages(sqlite3* to, sqlite3* from)
         return Status::failure(QStringLiteral("数据库连接不是 SQLite 连接。"));
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
-        return Status::failure(SqliteDatabase::describe(errorOf(to, sqlite3_errcode(to))));
+        return Status::failure(describeError(errorOf(to, sqlite3_errcode(to))));
     const int code = sqlite3_backup_step(backup, -1);
     const int finished = sqlite3_backup_finish(backup);
     if (code == SQLITE_DONE && finished == SQLITE_OK)
         return Status::success();
     const int failure = code == SQLITE_DONE ? finished : code;
-    return Status::failure(SqliteDatabase::describe(errorOf(nullptr, failure)));
+    return Status::failure(describeError(errorOf(nullptr, failure)));
 }
 
 } // namespace
 
-namespace SqliteDatabase {
-
-Status checkIntegrity(QSqlDatabase& database)
+Status SqliteDatabase::checkIntegrity(QSqlDatabase& database) const
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
@@ -469,7 +512,7 @@ Status checkIntegrity(QSqlDatabase& database)
     return Status::failure(QStringLiteral("数据库文件不完整或已损坏（%1）").arg(problems.mid(0, 3).join("; ")));
 }
 
-Status writeCopy(QSqlDatabase& source, const QString& path)
+Status SqliteDatabase::writeCopy(QSqlDatabase& source, const QString& path) const
 {
     QSqlDatabase copy = addConnection(path, true);
     Status status = Status::success();
@@ -483,12 +526,10 @@ Status writeCopy(QSqlDatabase& source, const QString& path)
     return status;
 }
 
-Status replaceContent(QSqlDatabase& destination, QSqlDatabase& source)
+Status SqliteDatabase::replaceContent(QSqlDatabase& destination, QSqlDatabase& file) const
 {
-    return copyPages(handleOf(destination), handleOf(source));
+    return copyPages(handleOf(destination), handleOf(file));
 }
-
-} // namespace SqliteDatabase
 
 // Rows of another database file: what it is, what it defines besides our schema, what it holds.
 namespace {
@@ -545,7 +586,7 @@ QString kindWord(const QString& type)
 // The condition under which a value does not fit the column, and what the column holds.
 QPair<QString, QString> misfit(const ColumnDef& column)
 {
-    const QString c = SqliteDatabase::quoted(column.name);
+    const QString c = quote(column.name);
     switch (column.type) {
     case ColumnType::Number:
         return { QStringLiteral("typeof(%1) IN ('text', 'blob')").arg(c), QStringLiteral("数字") };
@@ -568,11 +609,14 @@ QString valueWords(const QVariant& value)
     return QStringLiteral("文字“%1”").arg(text.size() > 20 ? text.left(20) + QStringLiteral("…") : text);
 }
 
+// Whether every value in our tables of the attached database schema is of a kind its column takes.
+Status checkStoredValuesIn(QSqlDatabase& db, const QString& schema);
+
+QString fileOf(const QSqlDatabase& db) { return QUrl(db.databaseName()).toLocalFile(); }
+
 } // namespace
 
-namespace SqliteDatabase {
-
-Result<qint64> checkSourceFile(const QString& path)
+Result<qint64> SqliteDatabase::checkSource(const QString& path) const
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -611,7 +655,7 @@ Result<qint64> checkSourceFile(const QString& path)
     return std::max<qint64>(0, pages - header.freePages) * header.pageSize;
 }
 
-QStringList foreignObjects(QSqlDatabase& db)
+QStringList SqliteDatabase::foreignObjects(QSqlDatabase& db) const
 {
     static const QHash<QString, QString> ours = ourObjects();
     QStringList foreign;
@@ -633,7 +677,14 @@ QStringList foreignObjects(QSqlDatabase& db)
     return foreign;
 }
 
-Status checkStoredValues(QSqlDatabase& db, const QString& schema)
+Status SqliteDatabase::checkStoredValues(QSqlDatabase& db) const
+{
+    return checkStoredValuesIn(db, QStringLiteral("main"));
+}
+
+namespace {
+
+Status checkStoredValuesIn(QSqlDatabase& db, const QString& schema)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -643,9 +694,9 @@ Status checkStoredValues(QSqlDatabase& db, const QString& schema)
         for (const ColumnDef& column : table.columns)
             counts << QStringLiteral("coalesce(sum(%1), 0)").arg(misfit(column).first);
         // One pass over each table, however many columns.
-        const QString qualified = schema + '.' + quoted(name);
+        const QString qualified = schema + '.' + quote(name);
         if (!query.exec(QStringLiteral("SELECT %1 FROM %2").arg(counts.join(", "), qualified)) || !query.next())
-            return Status::failure(QStringLiteral("无法读取表 %1：%2").arg(name, describe(query.lastError())));
+            return Status::failure(QStringLiteral("无法读取表 %1：%2").arg(name, describeError(query.lastError())));
         for (int i = 0; i < table.columns.size(); ++i) {
             const qint64 wrong = query.value(i).toLongLong();
             if (wrong == 0)
@@ -654,7 +705,7 @@ Status checkStoredValues(QSqlDatabase& db, const QString& schema)
             const auto [condition, holds] = misfit(column);
             QSqlQuery example(db);
             example.exec(
-                QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1").arg(quoted(column.name), qualified, condition));
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1").arg(quote(column.name), qualified, condition));
             const QString first = example.next() ? valueWords(example.value(0)) : QString();
             return Status::failure(
                 QStringLiteral("表 %1 的列“%2”应是%3，却有 %4 个值不是（例如%5），本程序的这一列不能存放它们。")
@@ -666,10 +717,11 @@ Status checkStoredValues(QSqlDatabase& db, const QString& schema)
     return Status::success();
 }
 
-QString fileOf(const QSqlDatabase& db) { return QUrl(db.databaseName()).toLocalFile(); }
+} // namespace
 
-Status copyRows(QSqlDatabase& destination, const QString& sourceFile)
+Status SqliteDatabase::copyRowsIntoNewFile(QSqlDatabase& from, QSqlDatabase& destination) const
 {
+    const QString sourceFile = fileOf(from);
     QSqlQuery query(destination);
     // The indexes are filled row by row: with SQLite's usual 2 MB of cache they are read back from
     // the disk again and again.
@@ -679,23 +731,24 @@ Status copyRows(QSqlDatabase& destination, const QString& sourceFile)
     query.prepare(QStringLiteral("ATTACH DATABASE ? AS source"));
     query.addBindValue(source.toString(QUrl::FullyEncoded));
     if (!query.exec())
-        return Status::failure(describe(query.lastError()));
+        return Status::failure(describeError(query.lastError()));
     Status copied = Status::success();
     {
         // The source is read as of one moment: its read lock lasts as long as the transaction.
         Transaction writing(destination, Transaction::Mode::Immediate);
         copied = writing.begun();
         if (copied)
-            copied = checkStoredValues(destination, QStringLiteral("source"));
+            copied = checkStoredValuesIn(destination, QStringLiteral("source"));
         for (const QString& name : Schema::requiredTables()) {
             if (!copied)
                 break;
             QStringList columns;
             for (const QString& column : Schema::copiedColumns(*Schema::source(name)))
-                columns << (column == QLatin1String("rowid") ? column : quoted(column));
+                columns << (column == QLatin1String("rowid") ? column : quote(column));
             if (!query.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM source.%1")
-                                .arg(quoted(name), columns.join(", "))))
-                copied = Status::failure(QStringLiteral("复制表 %1 时出错：%2").arg(name, describe(query.lastError())));
+                                .arg(quote(name), columns.join(", "))))
+                copied = Status::failure(
+                    QStringLiteral("复制表 %1 时出错：%2").arg(name, describeError(query.lastError())));
         }
         query.finish();
         if (copied)
@@ -704,5 +757,3 @@ Status copyRows(QSqlDatabase& destination, const QString& sourceFile)
     query.exec(QStringLiteral("DETACH DATABASE source"));
     return copied;
 }
-
-} // namespace SqliteDatabase

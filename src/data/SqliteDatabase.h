@@ -1,70 +1,73 @@
 #pragma once
-// What is particular to SQLite: opening a file without creating it, recognising foreign files,
-// the pragmas every connection gets, and the DDL of the schema.
-#include "Result.h"
+// The engine of the database file: SQLite. Opening a file without creating it, recognising
+// foreign files, the pragmas every connection gets, the DDL of the schema, its error words, and
+// backup and restore through SQLite's online backup.
+#include "Engine.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QString>
+class SqliteDatabase final : public Engine {
+public:
+    bool takes(const QString& location) const override;
+    bool isServer() const override { return false; }
+    QString shown(const QString& location) const override { return location; }
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    // A file of ours, opened on a new connection with a unique name.
+    Result<QSqlDatabase> open(const QString& path) const override;
+    // Atomically: the file appears complete, filled and readable by its owner only, or not at all.
+    Status create(const QString& path, const Fill& fill = {}) const override;
+    bool connectionsAreCostly() const override { return false; }
+    bool stillConnected(QSqlDatabase&) const override { return true; }
 
-#include <functional>
+    // Brackets, not double quotes: SQLite reads a double-quoted name that matches no column as a
+    // string, which would hide a misspelt column.
+    QString quoted(const QString& name) const override;
+    QString describe(const QSqlError& error) const override;
+    // The file holds any text.
+    QString unstorableText(const QString&) const override { return {}; }
+    QString sameAs(const QString& quotedColumn) const override;
+    // Takes the write lock at once, so a busy file is found before any work is done.
+    QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    // The file's write transaction holds every other writer already.
+    Status excludeWriters(QSqlDatabase&, const QStringList&) const override { return Status::success(); }
+    // A read transaction is one moment already.
+    Status readAsOfOneMoment(QSqlDatabase&) const override { return Status::success(); }
 
-namespace SqliteDatabase {
+    // rowid is hidden from *.
+    QString everyColumnOf(const SourceDef&) const override { return QStringLiteral("*"); }
+    void addSizeStatements(RecordSource::Keyed& keyed, bool storedQuery) const override;
+    bool storesCheckWholeRows() const override { return false; }
+    // SQLite counts none of the rows its INSTEAD OF triggers change.
+    bool countsRowsThroughTriggers() const override { return false; }
+    QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query, const SourceDef& target) const override;
+    // INSERT … VALUES (…), (…).
+    QString insertRows(const QString& quotedTable, const QStringList& quotedColumns, const QList<ColumnType>& types,
+        int rows) const override;
+    QVariantList insertRowsValues(const QList<ColumnType>& types, const QVector<QVariantList>& rows) const override;
+    // 800 values a statement (50 employees): SQLite binds every value by itself, at a cost that
+    // grows with the statement's length; five times as fast as 500 rows in a copy between files.
+    int rowsPerInsert(int columns) const override;
+    // A key given is one AUTOINCREMENT continues after by itself.
+    Status continueKeys(QSqlDatabase&, const SourceDef&) const override { return Status::success(); }
+    // The file keeps no statistics.
+    void refreshStatistics(QSqlDatabase&, const QStringList&) const override { }
 
-// Opens an existing database file of ours on a new connection with a unique name.
-// Nothing is created or changed when the file is missing or foreign.
-Result<QSqlDatabase> open(const QString& path);
+    // Through SQLite's online backup, so the copy is one consistent moment even while others write.
+    Status writeCopy(QSqlDatabase& source, const QString& path) const override;
+    // Every page in one write transaction of destination.
+    Status replaceContent(QSqlDatabase& destination, QSqlDatabase& file) const override;
+    // PRAGMA integrity_check.
+    Status checkIntegrity(QSqlDatabase& db) const override;
+    // A regular file, not in WAL mode, with its pages on disk rather than claimed by a sparse
+    // file; its pages in use. A file that is not SQLite's passes, for open() to say what it is.
+    Result<qint64> checkSource(const QString& path) const override;
+    // Every table, view, trigger and index not made by our schema, or made otherwise.
+    QStringList foreignObjects(QSqlDatabase& db) const override;
+    // Numbers in amounts, integer keys, no binary data in text: a file's columns take whatever
+    // was put in them.
+    Status checkStoredValues(QSqlDatabase& db) const override;
+    // SQLite copies the rows between the two files itself (ATTACH), far faster than binding each
+    // value; the values are checked inside the same transaction.
+    Status copyRowsIntoNewFile(QSqlDatabase& source, QSqlDatabase& file) const override;
 
-// Creates the file at path with the whole schema and what fill writes in the same transaction,
-// atomically: the file appears complete, filled and readable by its owner only, or not at all.
-Status create(const QString& path, const std::function<Status(QSqlDatabase&)>& fill = {});
-// The same in an empty file that exists already (a temporary one of the caller's).
-Status createIn(const QString& emptyFile, const std::function<Status(QSqlDatabase&)>& fill = {});
-
-// A file to take rows from (a backup to restore, the source of a copy), looked at before SQLite
-// opens it: a regular file, not in WAL mode, with its pages on disk rather than claimed by a
-// sparse file. Gives the bytes its content takes (its pages in use). A file that is not SQLite's
-// passes, for open() to say what it is.
-Result<qint64> checkSourceFile(const QString& path);
-
-// What the database holds besides the tables, views, triggers and indexes our schema makes, or
-// what it defines otherwise, each in the user's words ("触发器 t"): a copy of its rows leaves them.
-QStringList foreignObjects(QSqlDatabase& db);
-
-// Whether every value in our tables (of the attached database schema) is of a kind its column
-// takes (numbers in amounts, integer keys, no binary data in text), so that a copy carries them
-// as they are; says which is not.
-Status checkStoredValues(QSqlDatabase& db, const QString& schema = QStringLiteral("main"));
-
-// Every row of our tables in the database file at sourceFile into destination's, keys kept, in
-// one transaction, its values checked first: SQLite copies them itself, far faster than binding
-// each value. Destination's tables must be empty.
-Status copyRows(QSqlDatabase& destination, const QString& sourceFile);
-
-// The file a connection of ours is open on.
-QString fileOf(const QSqlDatabase& db);
-
-// The clerk's words for a database error, in Chinese: SQLite's own English text is never shown
-// (only a rule's message, in the words of whoever added the rule).
-QString describe(const QSqlError& error);
-
-// Copies the whole database of source into the new file at path through SQLite's online backup,
-// so the copy is one consistent moment even while others write; then checks the copy whole.
-Status writeCopy(QSqlDatabase& source, const QString& path);
-
-// Replaces the content of destination by that of source in one write transaction: it completes
-// or leaves destination as it was; other connections read the new content at their next query.
-Status replaceContent(QSqlDatabase& destination, QSqlDatabase& source);
-
-// PRAGMA integrity_check: success only when SQLite finds the file whole.
-Status checkIntegrity(QSqlDatabase& database);
-
-// A condition on a stored query that joins each record with its employee (gztj, zgjlcj): the
-// records whose employee, the first row of mang with the record's number, meets a condition
-// written on mang's unqualified column names.
-QString recordsOfEmployeesWhere(const QString& employeeCondition);
-
-// Quotes a column or table name for statement text (names come from program text only).
-QString quoted(const QString& name);
-
-} // namespace SqliteDatabase
+    // The same as create, in an empty file that exists already (a temporary one of the caller's).
+    static Status createIn(const QString& emptyFile, const Fill& fill = {});
+};

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -13,16 +14,16 @@ const char* const kOpenMark = "personnelTransactionOpen";
 Transaction::Transaction(QSqlDatabase& db, Mode mode)
     : m_db(db)
 {
-    // The server only warns about a BEGIN inside a transaction, and its COMMIT would end the outer
-    // one: the guard refuses a second transaction on a connection itself.
-    if (Engine::isServer(m_db) && m_db.driver() && m_db.driver()->property(kOpenMark).toBool()) {
+    // A server only warns about a BEGIN inside a transaction, and its COMMIT would end the outer
+    // one: the guard refuses a second transaction on a connection itself, on every engine.
+    if (isOpenOn(m_db)) {
         m_beginError = QStringLiteral("这个连接上已有一个事务在进行中。");
         return;
     }
     QSqlQuery query(m_db);
-    m_open = query.exec(mode == Mode::Immediate ? Engine::beginWrite(m_db) : QStringLiteral("BEGIN"));
+    m_open = query.exec(mode == Mode::Immediate ? Engine::of(m_db).beginWrite() : QStringLiteral("BEGIN"));
     if (!m_open)
-        m_beginError = Engine::describe(m_db, query.lastError());
+        m_beginError = Engine::of(m_db).describe(query.lastError());
     markOpen(m_open);
 }
 
@@ -30,7 +31,7 @@ bool Transaction::isOpenOn(const QSqlDatabase& db) { return db.driver() && db.dr
 
 void Transaction::markOpen(bool open)
 {
-    if (Engine::isServer(m_db) && m_db.driver())
+    if (m_db.driver())
         m_db.driver()->setProperty(kOpenMark, open);
 }
 
@@ -51,14 +52,14 @@ Status Transaction::commit()
         return Status::failure(m_beginError);
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("COMMIT")))
-        return Status::failure(Engine::describe(m_db, query.lastError()));
+        return Status::failure(Engine::of(m_db).describe(query.lastError()));
     m_open = false;
     markOpen(false);
     return Status::success();
 }
 
-Status runAllOrNothing(QSqlDatabase& db, const QStringList& statements,
-    const std::function<QString(const QSqlError&)>& describe, const std::function<Status(QSqlDatabase&)>& fill)
+Status runAllOrNothing(
+    QSqlDatabase& db, const QStringList& statements, const std::function<Status(QSqlDatabase&)>& fill)
 {
     Transaction transaction(db);
     Status status = transaction.begun();
@@ -67,7 +68,7 @@ Status runAllOrNothing(QSqlDatabase& db, const QStringList& statements,
         if (!status)
             break;
         if (!query.exec(statement))
-            status = Status::failure(describe(query.lastError()) + " — " + statement);
+            status = Status::failure(Engine::of(db).describe(query.lastError()) + " — " + statement);
     }
     query.finish();
     if (status && fill)

@@ -8,7 +8,6 @@
 #include <functional>
 
 class QSqlDatabase;
-class QSqlError;
 
 class Transaction {
 public:
@@ -38,5 +37,5 @@ private:
 
 // Runs the statements, then fill, in one transaction: all of it is committed, or nothing. A failing
 // statement is described in the engine's words, followed by the statement.
-Status runAllOrNothing(QSqlDatabase& db, const QStringList& statements,
-    const std::function<QString(const QSqlError&)>& describe, const std::function<Status(QSqlDatabase&)>& fill);
+Status runAllOrNothing(
+    QSqlDatabase& db, const QStringList& statements, const std::function<Status(QSqlDatabase&)>& fill);

@@ -34,13 +34,13 @@ Status stage(const QueryCondition& selection)
 
     QSqlQuery empty(connection.database());
     if (!empty.exec(QStringLiteral("delete from query")))
-        return Status::failure(
-            QStringLiteral("无法清空打印表 query：%1").arg(Engine::describe(connection.database(), empty.lastError())));
+        return Status::failure(QStringLiteral("无法清空打印表 query：%1")
+                                   .arg(Engine::of(connection.database()).describe(empty.lastError())));
     empty.finish();
 
     QStringList columns;
     for (const ColumnDef& c : Schema::source(QStringLiteral("mang"))->columns)
-        columns << Engine::quoted(connection.database(), c.name);
+        columns << Engine::of(connection.database()).quoted(c.name);
     const QString list = columns.join(QStringLiteral(", "));
     QString text = QStringLiteral("INSERT INTO query (%1) SELECT %1 FROM mang").arg(list);
     const QString condition = conditionText(selection);
@@ -56,7 +56,7 @@ Status stage(const QueryCondition& selection)
     ok = ok && copy.exec();
     if (!ok)
         return Status::failure(QStringLiteral("无法把选中的人员复制到打印表 query：%1")
-                                   .arg(Engine::describe(connection.database(), copy.lastError())));
+                                   .arg(Engine::of(connection.database()).describe(copy.lastError())));
     copy.finish();
 
     // The listings of selected employees show this selection from now on, also from a dialog

@@ -15,7 +15,7 @@ const QString kKeyAlias = QStringLiteral("__report_key");
 QString keyExpressionOf(const QSqlDatabase& db, const SourceDef* def)
 {
     const QString key = def ? def->keyColumn : QStringLiteral("rowid");
-    return key == QLatin1String("rowid") ? key : Engine::quoted(db, key);
+    return key == QLatin1String("rowid") ? key : Engine::of(db).quoted(key);
 }
 } // namespace
 
@@ -27,12 +27,13 @@ Status RowSet::open(std::shared_ptr<Connection> connection, const QString& sourc
     set->m_def = Schema::source(source);
     QSqlDatabase& db = set->m_connection->database();
     set->m_keyExpression = keyExpressionOf(db, set->m_def);
-    const QString table = Engine::quoted(db, source);
+    const QString table = Engine::of(db).quoted(source);
 
     QSqlQuery query(set->m_connection->database());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table)))
-        return Status::failure(QStringLiteral("无法读取“%1”：%2").arg(source, Engine::describe(db, query.lastError())));
+        return Status::failure(
+            QStringLiteral("无法读取“%1”：%2").arg(source, Engine::of(db).describe(query.lastError())));
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i) {
         set->m_columns << record.fieldName(i);
@@ -41,7 +42,8 @@ Status RowSet::open(std::shared_ptr<Connection> connection, const QString& sourc
     }
     query.finish();
     if (!query.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(set->m_keyExpression, table)))
-        return Status::failure(QStringLiteral("无法读取“%1”：%2").arg(source, Engine::describe(db, query.lastError())));
+        return Status::failure(
+            QStringLiteral("无法读取“%1”：%2").arg(source, Engine::of(db).describe(query.lastError())));
     while (query.next())
         set->m_keys.append(query.value(0).toLongLong());
     query.finish();
@@ -72,7 +74,7 @@ bool RowSet::readPage(int page) const
     query.setForwardOnly(true);
     const QString text
         = QStringLiteral("SELECT %1 AS %2, * FROM %3 WHERE %1 IN (%4)")
-              .arg(m_keyExpression, kKeyAlias, Engine::quoted(m_connection->database(), m_source), marks.join(','));
+              .arg(m_keyExpression, kKeyAlias, Engine::of(m_connection->database()).quoted(m_source), marks.join(','));
     bool ok = query.prepare(text);
     for (int i = first; i < last; ++i)
         query.addBindValue(m_keys.at(i));
@@ -80,7 +82,7 @@ bool RowSet::readPage(int page) const
     if (!ok) {
         if (m_readFailure.isEmpty())
             m_readFailure = QStringLiteral("无法读取“%1”的数据：%2")
-                                .arg(m_source, Engine::describe(m_connection->database(), query.lastError()));
+                                .arg(m_source, Engine::of(m_connection->database()).describe(query.lastError()));
         return false;
     }
     QHash<qint64, Row> byKey;

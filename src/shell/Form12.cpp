@@ -6,7 +6,6 @@
 #include "Fonts.h"
 #include "FrmMain.h"
 #include "Messages.h"
-#include "PostgresDatabase.h"
 #include "Program.h"
 #include "Settings.h"
 #include "TextBox.h"
@@ -81,7 +80,7 @@ Form12::Form12(QWidget* parent)
 
     // Clerks who share a server must see which one they log in to; the file needs no line.
     const QString server = DatabaseLocation::server();
-    const QString database = QStringLiteral("数据库：") + PostgresDatabase::shown(server);
+    const QString database = QStringLiteral("数据库：") + DatabaseLocation::shown(server);
     DatabaseLabel = new QLabel(this);
     DatabaseLabel->setObjectName("DatabaseLabel");
     DatabaseLabel->setFont(songFont(9));

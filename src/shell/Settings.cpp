@@ -1,7 +1,6 @@
 #include "Settings.h"
 
 #include "DatabaseLocation.h"
-#include "PostgresDatabase.h"
 
 #include <QSettings>
 
@@ -32,7 +31,7 @@ QString chooseDatabase()
     const QString chosen = database();
     if (chosen.isEmpty())
         return {};
-    if (!PostgresDatabase::isLocation(chosen))
+    if (!DatabaseLocation::isServer(chosen))
         return QStringLiteral("设置 %1 的值“%2”不是数据库服务器的地址（postgresql://用户@服务器/数据库）。"
                               "要用本机的 mang.mdb，请删去这一设置。")
             .arg(qEnvironmentVariableIsEmpty(kDatabaseVariable) ? kDatabase : QString(kDatabaseVariable), chosen);

@@ -9,12 +9,10 @@
 #include "Form10.h"
 #include "FrmMain.h"
 #include "MessageRecorder.h"
-#include "PostgresDatabase.h"
 #include "Schema.h"
 #include "ScreenRegistry.h"
 #include "ScreenTest.h"
 #include "SpecialFiles.h"
-#include "SqliteDatabase.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 
@@ -48,7 +46,7 @@ void writeFile(const QString& path, const QByteArray& content)
 // What a database holds: the file's bytes, or on a server every row of every table, keys included.
 QByteArray contentOf(const QString& location)
 {
-    if (!PostgresDatabase::isLocation(location))
+    if (!DatabaseLocation::isServer(location))
         return bytesOf(location);
     Connection connection;
     if (!connection.openFile(location))
@@ -56,7 +54,7 @@ QByteArray contentOf(const QString& location)
     QStringList rows;
     for (const QString& table : Schema::requiredTables()) {
         QSqlQuery query(connection.database());
-        if (!query.exec("SELECT * FROM " + Engine::quoted(connection.database(), table)))
+        if (!query.exec("SELECT * FROM " + Engine::of(connection.database()).quoted(table)))
             return "<cannot read>";
         while (query.next()) {
             QStringList values { table };
@@ -104,7 +102,7 @@ public:
 private:
     void run(const QString& path)
     {
-        if (PostgresDatabase::isLocation(path)) { // another clerk's program on the same server
+        if (DatabaseLocation::isServer(path)) { // another clerk's program on the same server
             Connection connection;
             if (connection.openFile(path))
                 write(connection.database());
@@ -177,7 +175,7 @@ private:
     {
         return m_fixture.db().onServer() ? m_fixture.db().path() : DatabaseLocation::inProgramFolder("mang.mdb");
     }
-    QString shown() { return PostgresDatabase::shown(database()); }
+    QString shown() { return DatabaseLocation::shown(database()); }
     QString backup() const { return DatabaseLocation::inProgramFolder("mang_bk.mdb"); }
     QString backupQuestion() { return QString("原数据库:") + shown() + "备份的数据库将保存在:" + backup(); }
     QString restoreQuestion() { return QString("是否删除原数据库？位置 :") + shown(); }
@@ -248,7 +246,7 @@ void TestMaintenance::backupWhileScreensAndAnotherProgramWrite()
 
     Connection copy;
     QVERIFY(copy.openFile(backup()));
-    QVERIFY(SqliteDatabase::checkIntegrity(copy.database()));
+    QVERIFY(Engine::of(copy.database()).checkIntegrity(copy.database()));
     const QStringList employees = column(backup(), "SELECT 员工编号 FROM mang WHERE 员工编号 LIKE 'W%' ORDER BY 1");
     const QStringList training = column(backup(), "SELECT 员工编号 FROM zgjl ORDER BY 1");
     QCOMPARE(employees, training);
@@ -465,7 +463,7 @@ void TestMaintenance::restoreThatFailsLeavesTheDatabase()
         return; // the server keeps its own files whole
     Connection check;
     QVERIFY(check.openFile(database()));
-    QVERIFY(SqliteDatabase::checkIntegrity(check.database()));
+    QVERIFY(Engine::of(check.database()).checkIntegrity(check.database()));
 }
 
 // A backup with a trigger of its own was taken in whole: the next employee stored deleted every

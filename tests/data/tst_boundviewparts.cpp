@@ -5,6 +5,7 @@
 #include "PageCache.h"
 #include "RecordSource.h"
 #include "RowWriter.h"
+#include "SqliteDatabase.h"
 #include "TestDatabase.h"
 #include "Transaction.h"
 
@@ -87,7 +88,7 @@ void TestBoundViewParts::keyedText()
     QFETCH(QString, keyed);
     QFETCH(QString, target);
     QFETCH(bool, ownOrder);
-    const RecordSource::Keyed query = RecordSource::keyed(source, { 1 });
+    const RecordSource::Keyed query = RecordSource::keyed(source, { 1 }, SqliteDatabase {});
     QCOMPARE(query.text, keyed);
     QCOMPARE(query.target ? query.target->name : QString(), target);
     QCOMPARE(query.ownOrder, ownOrder);
@@ -155,7 +156,7 @@ void TestBoundViewParts::cacheOpensWithItsFirstPage()
     const QString source
         = ownOrder ? "select 员工编号, 姓名 from mang order by 员工编号 desc" : "select 员工编号, 姓名 from mang";
     PageCache cache;
-    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed(source, {}, m_db->onServer())).ok());
+    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed(source, {}, m_db->engine())).ok());
     QCOMPARE(cache.columns(), QStringList({ "员工编号", "姓名" }));
     // Another clerk adds a row after the open: it stays out of what was read.
     m_db->addEmployee("Z1", "新来的");
@@ -178,7 +179,7 @@ void TestBoundViewParts::cacheReadsPagesOnDemand()
                               "INSERT INTO mang (员工编号, 姓名) SELECT %1, '员工' || i FROM n")
                    .arg(numbered(4)));
     PageCache cache;
-    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("mang", {}, m_db->onServer())).ok());
+    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("mang", {}, m_db->engine())).ok());
     QCOMPARE(cache.size(), 600);
     QCOMPARE(cache.columns().first(), QString("员工编号"));
     // A row far from the first page, changed after the refresh, is read when first asked for.
@@ -201,7 +202,7 @@ void TestBoundViewParts::cacheReadsKeysInPagesAsASnapshot()
                    .arg(numbered(5)));
     PageCache cache;
     QVERIFY(
-        cache.read(m_connection.get(), RecordSource::keyed("select 编号, 员工编号, 底薪 from gz", {}, m_db->onServer()))
+        cache.read(m_connection.get(), RecordSource::keyed("select 编号, 员工编号, 底薪 from gz", {}, m_db->engine()))
             .ok());
     QCOMPARE(cache.size(), 10000);
     // Between two reads no statement is open: another connection writes at once.
@@ -219,7 +220,7 @@ void TestBoundViewParts::cacheReadsKeysInPagesAsASnapshot()
     PageCache ordered;
     QVERIFY(ordered
                 .read(m_connection.get(),
-                    RecordSource::keyed("select 员工编号 from gz order by 底薪 desc", {}, m_db->onServer()))
+                    RecordSource::keyed("select 员工编号 from gz order by 底薪 desc", {}, m_db->engine()))
                 .ok());
     QCOMPARE(ordered.size(), 9999);
     // An empty amount sorts below every number on the file, above every number on the server.
@@ -235,11 +236,11 @@ void TestBoundViewParts::cacheFailureIsToldOnceAndNothingHeld()
     QStringList told;
     cache.setReadFailureHandler([&told](const QString& description) { told << description; });
     QVERIFY(
-        !cache.read(m_connection.get(), RecordSource::keyed("select 没有这一栏 from mang", {}, m_db->onServer())).ok());
+        !cache.read(m_connection.get(), RecordSource::keyed("select 没有这一栏 from mang", {}, m_db->engine())).ok());
     QCOMPARE(cache.size(), 0);
     QVERIFY(cache
                 .read(m_connection.get(),
-                    RecordSource::keyed("select * from mang where 员工编号 = ?", { "A1" }, m_db->onServer()))
+                    RecordSource::keyed("select * from mang where 员工编号 = ?", { "A1" }, m_db->engine()))
                 .ok());
     QCOMPARE(cache.size(), 1);
     QVERIFY(told.isEmpty());
@@ -251,7 +252,7 @@ void TestBoundViewParts::cacheKeepsWhatItWasToldWasStored()
 {
     m_db->addEmployee("A1", "张三");
     PageCache cache;
-    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("mang", {}, m_db->onServer())).ok());
+    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("mang", {}, m_db->engine())).ok());
     cache.appendNew();
     PageCache::Row values(cache.columns().size());
     values[0] = "B2";

@@ -1,6 +1,7 @@
 // The database file: creation, opening checks, stored queries and the behaviour screens rely on.
 #include "Connection.h"
 #include "ConnectionStrings.h"
+#include "DatabaseLocation.h"
 #include "PasswordRecord.h"
 #include "PostgresDatabase.h"
 #include "Schema.h"
@@ -272,7 +273,7 @@ void TestSchema::databaseErrorsInWords()
     QFETCH(QString, text);
     QFETCH(QString, words);
     const QSqlError error("driver", text, QSqlError::StatementError, code);
-    const QString described = SqliteDatabase::describe(error);
+    const QString described = SqliteDatabase {}.describe(error);
     QVERIFY2(described.contains(words), qPrintable(described));
     QVERIFY2(
         !described.contains(QRegularExpression("[A-Za-z]+ [A-Za-z]+")), qPrintable(described)); // no English sentence
@@ -325,7 +326,7 @@ void TestSchema::serverErrorsInWords()
     QFETCH(QString, state);
     QFETCH(QString, text);
     QFETCH(QString, words);
-    const QString described = PostgresDatabase::describe(QSqlError("driver", text, QSqlError::StatementError, state));
+    const QString described = PostgresDatabase {}.describe(QSqlError("driver", text, QSqlError::StatementError, state));
     QVERIFY2(described.contains(words), qPrintable(described));
     QVERIFY2(
         !described.contains(QRegularExpression("[A-Za-z]+ [A-Za-z]+")), qPrintable(described)); // no English sentence
@@ -372,7 +373,7 @@ void TestSchema::serverErrorIsOneLine()
     QFETCH(QString, state);
     QFETCH(QString, text);
     QFETCH(QString, described);
-    QCOMPARE(PostgresDatabase::describe(QSqlError("driver", text, QSqlError::StatementError, state)), described);
+    QCOMPARE(PostgresDatabase {}.describe(QSqlError("driver", text, QSqlError::StatementError, state)), described);
 }
 
 // No server at that address: the message names the address, never its password, and nothing is made.
@@ -425,7 +426,7 @@ void TestSchema::newerVersionIsRefusedUnchanged()
     const Status opened = connection.openFile(db.path());
     QVERIFY(!opened.ok());
     const QString expected = QStringLiteral("数据库“%1”的版本是 99，比本程序所用的数据库版本 %2 新")
-                                 .arg(PostgresDatabase::shown(db.path()))
+                                 .arg(DatabaseLocation::shown(db.path()))
                                  .arg(Schema::kSchemaVersion);
     QVERIFY2(opened.description().contains(expected), qPrintable(opened.description()));
     QVERIFY(opened.description().contains("没有任何改动"));

@@ -101,7 +101,7 @@ void TestServerConnection::shownWithoutPassword()
 {
     QFETCH(QString, address);
     QFETCH(QString, shown);
-    QCOMPARE(PostgresDatabase::shown(address), shown);
+    QCOMPARE(DatabaseLocation::shown(address), shown);
 }
 
 void TestServerConnection::addressParameters_data()

@@ -106,9 +106,9 @@ QList<QWidget*> boxesOf(QueryScreen* s, const QString& role)
 
 // The statements a bound view runs for a record source: the count and the largest key, a page
 // of keys after a key, then the rows of a page (the values after the source's own are literals).
-QStringList viewStatements(const QString& source, const QVariantList& parameters, bool server)
+QStringList viewStatements(const QString& source, const QVariantList& parameters, const Engine& engine, bool server)
 {
-    const RecordSource::Keyed keyed = RecordSource::keyed(source, parameters, server);
+    const RecordSource::Keyed keyed = RecordSource::keyed(source, parameters, engine);
     const char* key = RecordSource::kKeyAlias;
     const QString alias = server ? QStringLiteral(" AS page") : QString(); // the server names every subquery
     return { keyed.count, keyed.largestKey,
@@ -632,7 +632,8 @@ void TestQueryScreens::plansUseIndexes()
     QVERIFY(m_messages->shown.isEmpty());
     QVERIFY(!s->currentQuery().selectsAll());
     const bool server = m_fixture.db().onServer();
-    const QStringList statements = viewStatements(s->Adodc1->recordSource(), s->Adodc1->parameters(), server);
+    const QStringList statements
+        = viewStatements(s->Adodc1->recordSource(), s->Adodc1->parameters(), m_fixture.db().engine(), server);
     for (const QString& statement : statements) {
         const QStringList plan = m_fixture.db().plan(statement, s->Adodc1->parameters());
         QVERIFY(!plan.isEmpty());

@@ -1,7 +1,6 @@
 #include "ReportFixture.h"
 
 #include "DatabaseLocation.h"
-#include "PostgresDatabase.h"
 
 #include <QFile>
 #include <QProcess>
@@ -51,7 +50,7 @@ QString takeDatabaseAway(TestDatabase& db)
     QUrl away(db.path());
     away.setPath(away.path() + "_away");
     DatabaseLocation::setServer(away.toString());
-    return PostgresDatabase::shown(away.toString());
+    return DatabaseLocation::shown(away.toString());
 }
 
 bool bringDatabaseBack(TestDatabase& db)

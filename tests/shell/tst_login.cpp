@@ -295,7 +295,7 @@ void TestLogin::unusableServerDatabaseEndsProgram(bool missing, const QString& e
     QCOMPARE(m_ended, 1);
     const QString& message = shown.first();
     QVERIFY2(message.contains(expected), qPrintable(message));
-    QVERIFY(message.contains(PostgresDatabase::shown(address.toString())));
+    QVERIFY(message.contains(DatabaseLocation::shown(address.toString())));
     if (missing)
         return;
     QSqlDatabase server;

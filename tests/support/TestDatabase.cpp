@@ -229,7 +229,9 @@ bool TestDatabase::refuseChanges(
                     .arg(trigger, change, quoted(table)));
 }
 
-QString TestDatabase::quoted(const QString& name) const { return Engine::quoted(m_connection->database(), name); }
+const Engine& TestDatabase::engine() const { return Engine::forLocation(path()); }
+
+QString TestDatabase::quoted(const QString& name) const { return Engine::of(m_connection->database()).quoted(name); }
 
 QStringList TestDatabase::plan(const QString& sql, const QVariantList& values)
 {

@@ -11,6 +11,7 @@
 #include <memory>
 
 class Connection;
+class Engine;
 
 class TestDatabase {
 public:
@@ -24,6 +25,7 @@ public:
     // The file's path, or the server database's address.
     QString path() const;
     bool onServer() const { return !m_server.isEmpty(); }
+    const Engine& engine() const;
     // The engine the tests of this process run on: a server address, or empty for the file.
     static QString testServer();
 
