@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 
 #include "BoundView.h"
+#include "GridColumns.h"
 #include "ViewErrors.h"
 
 #include <QHeaderView>
@@ -51,43 +52,26 @@ void DataGrid::bind(BoundView* view, const QStringList& columns)
     if (m_view)
         disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
-    m_columns = columns;
     askAboutDeletedRows(view, this);
+    auto* model = new GridColumns(view, columns, this);
     // Connected before the table and its selection model connect theirs: while a row goes, they
     // move the grid's current cell, and that must not move the view in the middle of the change.
-    connect(view, &QAbstractItemModel::rowsAboutToBeRemoved, this, &DataGrid::onViewRowsChanging);
-    connect(view, &QAbstractItemModel::rowsAboutToBeInserted, this, &DataGrid::onViewRowsChanging);
-    connect(view, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::onViewRowsChanging);
-    setModel(view);
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &DataGrid::onViewRowsChanging);
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, &DataGrid::onViewRowsChanging);
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::onViewRowsChanging);
+    setModel(model);
+    delete m_model;
+    m_model = model;
     // After theirs, so that the grid's choice is put back once they are done.
-    connect(view, &QAbstractItemModel::rowsRemoved, this, &DataGrid::onViewRowsChanged);
-    connect(view, &QAbstractItemModel::rowsInserted, this, &DataGrid::onViewRowsChanged);
-    connect(view, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumns);
-    connect(view, &QAbstractItemModel::modelReset, this, &DataGrid::onViewRowsChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::onViewRowsChanged);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::onViewRowsChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::onViewRowsChanged);
     connect(view, &BoundView::currentChanged, this, &DataGrid::onViewCurrentChanged);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::onGridCurrentChanged);
-    applyColumns();
     onViewCurrentChanged();
 }
 
-int DataGrid::viewColumn(const QString& name) const { return m_view ? m_view->columnIndex(name) : -1; }
-
-void DataGrid::applyColumns()
-{
-    if (!m_view)
-        return;
-    QHeaderView* header = horizontalHeader();
-    for (int logical = 0; logical < m_view->columnCount(); ++logical)
-        setColumnHidden(logical, true);
-    int visual = 0;
-    for (const QString& name : m_columns) {
-        const int logical = m_view->columnIndex(name);
-        if (logical < 0)
-            continue;
-        setColumnHidden(logical, false);
-        header->moveSection(header->visualIndex(logical), visual++);
-    }
-}
+int DataGrid::viewColumn(const QString& name) const { return m_model ? m_model->column(name) : -1; }
 
 void DataGrid::onViewRowsChanging() { m_rowsChanging = true; }
 
@@ -103,10 +87,8 @@ void DataGrid::onViewCurrentChanged()
         return;
     m_following = true;
     if (m_view->hasCurrentRow()) {
-        const int logical = currentIndex().isValid() && !isColumnHidden(currentIndex().column())
-            ? currentIndex().column()
-            : (m_columns.isEmpty() ? 0 : std::max(0, m_view->columnIndex(m_columns.first())));
-        const QModelIndex target = m_view->index(m_view->currentRow(), logical);
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        const QModelIndex target = m_model->index(m_view->currentRow(), column);
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else {
         // No cell stays current either, so that a click on any row, a neighbour of a deleted

@@ -1,12 +1,13 @@
 #pragma once
-// A grid over a bound view showing the listed columns in order, headed by their names; the
-// chosen row is the view's current row and the reverse. Tab and Shift+Tab (with Ctrl too) go on
-// to the next or previous control, from a cell being edited as well; only the arrow keys, the
-// mouse and the page keys move between cells.
+// A grid over a bound view showing the listed columns in order, headed by their names, and no
+// other (GridColumns is its model); the chosen row is the view's current row and the reverse.
+// Tab and Shift+Tab (with Ctrl too) go on to the next or previous control, from a cell being
+// edited as well; only the arrow keys, the mouse and the page keys move between cells.
 #include <QStringList>
 #include <QTableView>
 
 class BoundView;
+class GridColumns;
 
 class DataGrid : public QTableView {
     Q_OBJECT
@@ -15,7 +16,8 @@ public:
 
     void bind(BoundView* view, const QStringList& columns);
     BoundView* view() const { return m_view; }
-    // Index of a listed column in the view, for tests and screens that address cells.
+    // The grid's column showing the view's column of that name, for tests and screens that address
+    // cells of the grid's model; -1 when the grid does not list it.
     int viewColumn(const QString& name) const;
 
 Q_SIGNALS:
@@ -31,7 +33,6 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
-    void applyColumns();
     void putBackIfRefused();
     void onViewRowsChanging();
     void onViewRowsChanged();
@@ -39,7 +40,7 @@ private:
     void onGridCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
 
     BoundView* m_view = nullptr;
-    QStringList m_columns;
+    GridColumns* m_model = nullptr; // the listed columns of m_view, the grid's model
     bool m_following = false;
     bool m_rowsChanging = false; // the view is adding, removing or rereading rows
     bool m_moveRefused = false; // the grid's choice must go back to the view's row

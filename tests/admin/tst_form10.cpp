@@ -108,6 +108,7 @@ void TestForm10::showsNamesOnlyNeverPasswords()
         QAccessibleInterface* item = pending.takeFirst();
         for (QAccessible::Text t : { QAccessible::Name, QAccessible::Value, QAccessible::Description })
             QVERIFY(!item->text(t).contains("argon2") && !item->text(t).contains("plainpw"));
+        QVERIFY(item->text(QAccessible::Name) != "pass"); // nor the column the grid does not show
         for (int i = 0; i < item->childCount(); ++i)
             pending << item->child(i);
     }
@@ -116,9 +117,11 @@ void TestForm10::showsNamesOnlyNeverPasswords()
         if (auto* label = qobject_cast<QLabel*>(w))
             QVERIFY(!label->text().contains("argon2") && !label->text().contains("plainpw"));
     }
-    // The password column cannot be edited through the grid either.
+    // The grid holds no password column, so nothing can show or edit it through the grid.
+    QCOMPARE(g->model()->columnCount(), 1);
+    QCOMPARE(g->viewColumn("pass"), -1);
     const int pass = view()->columnIndex("pass");
-    QVERIFY(!(g->model()->flags(g->model()->index(0, pass)) & Qt::ItemIsEditable));
+    QVERIFY(!(view()->flags(view()->index(0, pass)) & Qt::ItemIsEditable));
 }
 
 void TestForm10::addedAccountLogsIn_data()
@@ -164,7 +167,7 @@ void TestForm10::addedAccountLogsIn()
     QVERIFY(PasswordRecord::isHash(rows.first().at(1).toString()));
     QVERIFY(login(name, password) == LoginResult::Accepted);
     QVERIFY(login(name, password + "x") == LoginResult::WrongPassword);
-    QVERIFY(grid()->model()->index(0, view()->columnIndex("pass")).data().toString().isEmpty());
+    QVERIFY(view()->index(0, view()->columnIndex("pass")).data().toString().isEmpty());
 }
 
 // "添加", the name typed in the new row and Enter, Tab to the password box: the password goes to

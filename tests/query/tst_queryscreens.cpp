@@ -240,7 +240,7 @@ void TestQueryScreens::layout()
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         if (!s->DataGrid1->isColumnHidden(logical))
-            headings << s->Adodc1->headerData(logical, Qt::Horizontal).toString();
+            headings << s->DataGrid1->model()->headerData(logical, Qt::Horizontal).toString();
     }
     QCOMPARE(headings, config.gridColumns);
     QCOMPARE(headings.size(), screen == Screen::Form4 ? 16 : screen == Screen::Form9 ? 13 : 9);
@@ -508,7 +508,7 @@ void TestQueryScreens::detail()
     QFETCH(QString, number);
     QueryScreen* s = openScreen(screen);
     // The row is chosen in the grid first, as a user does, then the query narrows it.
-    const QModelIndex second = s->Adodc1->index(1, s->DataGrid1->viewColumn("姓名"));
+    const QModelIndex second = s->DataGrid1->model()->index(1, s->DataGrid1->viewColumn("姓名"));
     QTest::mouseClick(s->DataGrid1->viewport(), Qt::LeftButton, {}, s->DataGrid1->visualRect(second).center());
     QCOMPARE(s->Adodc1->currentRow(), 1);
     fill(s->Text1, name);

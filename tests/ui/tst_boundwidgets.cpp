@@ -51,6 +51,7 @@ private Q_SLOTS:
     void tabLeavesTheGrid_data();
     void tabLeavesTheGrid();
     void arrowsMoveBetweenCells();
+    void screenReadersHearTheShownColumnsOnly();
 };
 
 void TestBoundWidgets::typingStopsAtLimit_data()
@@ -164,13 +165,13 @@ void TestBoundWidgets::gridChoiceIsCurrentRow()
     grid.bind(&view, { "姓名", "员工编号" });
     grid.show();
     QCOMPARE(grid.horizontalHeader()->count() - grid.horizontalHeader()->hiddenSectionCount(), 2);
-    QCOMPARE(grid.horizontalHeader()->logicalIndex(0), view.columnIndex("姓名"));
+    QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QString("姓名"));
     grid.selectRow(3);
     QCOMPARE(view.currentRow(), 3);
     QVERIFY(view.moveTo(1).ok());
     QCOMPARE(grid.currentIndex().row(), 1);
     QVERIFY(view.refresh().ok());
-    QCOMPARE(grid.horizontalHeader()->logicalIndex(1), view.columnIndex("员工编号"));
+    QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QString("员工编号"));
 }
 
 void TestBoundWidgets::navigationStaysAtTheEnds()
@@ -488,7 +489,7 @@ void TestBoundWidgets::gridClickAfterDelete()
     QVERIFY(view.moveTo(deleted).ok());
     QVERIFY(view.deleteCurrent().ok());
     QVERIFY(grid.selectionModel()->selectedRows().isEmpty());
-    const QRect cell = grid.visualRect(view.index(clicked, view.columnIndex("姓名")));
+    const QRect cell = grid.visualRect(grid.model()->index(clicked, grid.viewColumn("姓名")));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     QVERIFY(view.hasCurrentRow());
     QCOMPARE(view.currentText("员工编号"), lands);
@@ -611,7 +612,7 @@ void TestBoundWidgets::tabLeavesTheGrid()
     }
     grid->setFocus();
     if (editing) {
-        grid->setCurrentIndex(view.index(view.currentRow(), view.columnIndex("姓名")));
+        grid->setCurrentIndex(grid->model()->index(view.currentRow(), grid->viewColumn("姓名")));
         grid->edit(grid->currentIndex());
         QVERIFY(QApplication::focusWidget() != grid);
         typeText(QApplication::focusWidget(), "改");
@@ -644,14 +645,48 @@ void TestBoundWidgets::arrowsMoveBetweenCells()
     QVERIFY(QTest::qWaitForWindowActive(&grid));
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_Right);
-    QCOMPARE(grid.currentIndex().column(), view.columnIndex("姓名"));
+    QCOMPARE(grid.currentIndex().column(), grid.viewColumn("姓名"));
     QCOMPARE(view.currentRow(), 0);
     QTest::keyClick(&grid, Qt::Key_Down);
     QCOMPARE(view.currentRow(), 1);
-    QCOMPARE(grid.currentIndex().column(), view.columnIndex("姓名"));
+    QCOMPARE(grid.currentIndex().column(), grid.viewColumn("姓名"));
     QTest::keyClick(&grid, Qt::Key_Left);
-    QCOMPARE(grid.currentIndex().column(), view.columnIndex("员工编号"));
+    QCOMPARE(grid.currentIndex().column(), grid.viewColumn("员工编号"));
     QCOMPARE(view.currentRow(), 1);
+}
+
+// A column the grid does not list (an account's password record, a key) is not in what a screen
+// reader is told, and the listed ones come in the grid's order.
+void TestBoundWidgets::screenReadersHearTheShownColumnsOnly()
+{
+    TestDatabase db;
+    db.addEmployee("E1", "张三");
+    BoundView view;
+    view.setRecordSource("select * from mang");
+    QVERIFY(view.refresh().ok());
+    view.setColumnHeading("姓名", "名字");
+    DataGrid grid("DataGrid1");
+    grid.bind(&view, { "姓名", "员工编号" });
+    grid.show();
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->tableInterface()->columnCount(), 2);
+    QStringList headings, cells;
+    for (int i = 0; i < table->childCount(); ++i) {
+        QAccessibleInterface* item = table->child(i);
+        if (item->role() == QAccessible::ColumnHeader)
+            headings << item->text(QAccessible::Name);
+        else if (item->role() == QAccessible::Cell)
+            cells << item->text(QAccessible::Name);
+    }
+    QCOMPARE(headings, (QStringList { "名字", "员工编号" }));
+    QCOMPARE(cells, (QStringList { "张三", "E1" }));
+    // Rows coming and going keep the grid's columns.
+    QVERIFY(view.addNew().ok());
+    QCOMPARE(grid.model()->rowCount(), 2);
+    QVERIFY(view.refresh().ok());
+    QCOMPARE(grid.model()->columnCount(), 2);
 }
 
 QTEST_MAIN(TestBoundWidgets)
