@@ -645,14 +645,15 @@ Result<qint64> SqliteDatabase::checkSource(const QString& path) const
                            "PRAGMA journal_mode=DELETE 再用。")
                 .arg(path));
     const qint64 pages = header.pageCountValid ? header.pageCount : info.st_size / std::max<qint64>(1, header.pageSize);
-    const qint64 claimed = std::min<qint64>(pages * header.pageSize, info.st_size);
-    if (onDisk + std::max<qint64>(header.pageSize, 65536) < claimed)
+    const qint64 inUse = std::max<qint64>(0, pages - header.freePages) * header.pageSize;
+    // Free pages are zeroed (secure_delete) and may be holes where the file system keeps zeroes
+    // so (ZFS with compression); pages in use must be on the disk.
+    if (onDisk + std::max<qint64>(header.pageSize, 65536) < std::min<qint64>(inUse, info.st_size))
         return Status::failure(
-            QStringLiteral("文件“%1”按它的页数应有 %2，磁盘上却只有 %3 的数据（其余是空洞，即“稀疏”文件），"
-                           "不是一份完整的数据库。若它确是备份的副本，请先用 cp --sparse=never "
-                           "复制一份再用。")
-                .arg(path, FileTarget::sizeText(claimed), FileTarget::sizeText(onDisk)));
-    return std::max<qint64>(0, pages - header.freePages) * header.pageSize;
+            QStringLiteral("文件“%1”按它在用的页数应有 %2，磁盘上却只有 %3 的数据（其余是空洞，即“稀疏”文件），"
+                           "不是一份完整的数据库。请换用一份完整的备份。")
+                .arg(path, FileTarget::sizeText(inUse), FileTarget::sizeText(onDisk)));
+    return inUse;
 }
 
 QStringList SqliteDatabase::foreignObjects(QSqlDatabase& db) const

@@ -56,8 +56,9 @@ public:
     Status replaceContent(QSqlDatabase& destination, QSqlDatabase& file) const override;
     // PRAGMA integrity_check.
     Status checkIntegrity(QSqlDatabase& db) const override;
-    // A regular file, not in WAL mode, with its pages on disk rather than claimed by a sparse
-    // file; its pages in use. A file that is not SQLite's passes, for open() to say what it is.
+    // A regular file, not in WAL mode, with its pages in use on disk rather than claimed by a
+    // sparse file (free pages may be holes); its pages in use. A file that is not SQLite's passes,
+    // for open() to say what it is.
     Result<qint64> checkSource(const QString& path) const override;
     // Every table, view, trigger and index not made by our schema, or made otherwise.
     QStringList foreignObjects(QSqlDatabase& db) const override;

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QtEndian>
 #include <QtTest>
 
 #include <csignal>
@@ -100,23 +101,46 @@ QStringList commandLine(const QString& command, const QString& database, const Q
     return { "export", "--db", database, "employees-full", target };
 }
 
-// Holes in place of the zeroed free pages, as a file system that keeps files sparse makes them.
-qint64 punchHoles(const QString& path, int pageSize)
+int pageSizeOf(const QByteArray& header)
+{
+    const int size = (quint8(header.at(16)) << 8) | quint8(header.at(17));
+    return size == 1 ? 65536 : size;
+}
+
+// Holes in place of the zeroed free pages, as a file system that keeps zeroes as holes makes them.
+void punchHoles(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
-        return -1;
+        return;
+    const int pageSize = pageSizeOf(file.read(100));
     const int fd = file.handle();
     const QByteArray zeros(pageSize, '\0');
-    qint64 punched = 0;
     for (qint64 at = pageSize; at + pageSize <= file.size(); at += pageSize) {
         QByteArray page(pageSize, '\0');
-        if (::pread(fd, page.data(), size_t(pageSize), at) != pageSize || page != zeros)
-            continue;
-        if (::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, at, pageSize) == 0)
-            punched += pageSize;
+        if (::pread(fd, page.data(), size_t(pageSize), at) == pageSize && page == zeros)
+            static_cast<void>(::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, at, pageSize));
     }
-    return punched;
+}
+
+// The file made longer by holes and its header's page count raised to match, as a crafted file
+// claiming gigabytes is made.
+bool claimMorePages(const QString& path, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const int pageSize = pageSizeOf(file.read(100));
+    const qint64 size = file.size() + bytes / pageSize * pageSize;
+    uchar count[4];
+    qToBigEndian(quint32(size / pageSize), count);
+    return file.resize(size) && file.seek(28) && file.write(reinterpret_cast<const char*>(count), 4) == 4;
+}
+
+qint64 bytesOnDisk(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_blocks) * 512 : -1;
 }
 
 int runTool(const QStringList& arguments, QByteArray* out) { return runProgram(ADMIN_TOOL_PATH, arguments, {}, out); }
@@ -155,8 +179,8 @@ private Q_SLOTS:
     void writtenFilesHaveTheDatabasesMode();
     void craftedBackupsGiveRowsOnly_data();
     void craftedBackupsGiveRowsOnly();
-    void sparseBackupIsRefused_data();
-    void sparseBackupIsRefused();
+    void sparseBackups_data();
+    void sparseBackups();
     void restoreWithoutRoomIsRefused();
     void interruptedCopyLeavesNoFile();
     void interruptedBackupLeavesNoTemporaryFile();
@@ -345,30 +369,42 @@ void TestAdminToolFiles::craftedBackupsGiveRowsOnly()
     QCOMPARE(db.scalar(ownTables).toInt(), 0);
 }
 
-void TestAdminToolFiles::sparseBackupIsRefused_data()
+void TestAdminToolFiles::sparseBackups_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("restore") << "restore";
-    QTest::newRow("copy") << "copy";
+    QTest::addColumn<QString>("holes");
+    QTest::addColumn<bool>("refused");
+    for (const QString command : { "restore", "copy" }) {
+        QTest::addRow("%s: pages it claims are holes", qPrintable(command)) << command << "claimed pages" << true;
+        QTest::addRow("%s: its free pages are holes", qPrintable(command)) << command << "free pages" << false;
+    }
 }
 
 // A backup claiming far more than it holds passed the check; restoring one claiming 40 GB filled
-// the disk. Its free pages here are holes: the file claims 24 MB and holds a few pages.
-void TestAdminToolFiles::sparseBackupIsRefused()
+// the disk. Here it claims 24 MB more pages than it has. Zeroed free pages kept as holes, as ZFS
+// with compression keeps them, are no harm: only the pages in use are read.
+void TestAdminToolFiles::sparseBackups()
 {
     QFETCH(QString, command);
+    QFETCH(QString, holes);
+    QFETCH(bool, refused);
     TestDatabase db;
     QVERIFY(db.isValid());
     db.addEmployee("E1", "张三");
     const QString backup = QDir(db.folder()).filePath("sparse.mdb");
     ScriptedConsole made;
     QCOMPARE(Admin::run({ "backup", "--db", db.path(), backup }, made), 0);
-    QVERIFY(alter(backup,
-        { "PRAGMA secure_delete = ON",
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
-            "INSERT INTO mang (员工编号, 备注) SELECT 'X' || i, zeroblob(4000) FROM n",
-            "DELETE FROM mang WHERE 员工编号 LIKE 'X%'" }));
-    if (punchHoles(backup, 4096) < 20 * 1024 * 1024)
+    if (holes == "claimed pages") {
+        QVERIFY(claimMorePages(backup, 24 * 1024 * 1024));
+    } else {
+        QVERIFY(alter(backup,
+            { "PRAGMA secure_delete = ON",
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                "INSERT INTO mang (员工编号, 备注) SELECT 'X' || i, zeroblob(4000) FROM n",
+                "DELETE FROM mang WHERE 员工编号 LIKE 'X%'" }));
+        punchHoles(backup);
+    }
+    if (bytesOnDisk(backup) + 20 * 1024 * 1024 > QFileInfo(backup).size())
         QSKIP("the file system here keeps no holes");
     db.addEmployee("E2", "李四");
     const QStringList entries = entriesIn(db.folder());
@@ -377,9 +413,9 @@ void TestAdminToolFiles::sparseBackupIsRefused()
     const QStringList arguments = command == "restore"
         ? QStringList { "restore", "--db", db.path(), backup }
         : QStringList { "copy", "--replace", "--from", backup, "--to", db.path() };
-    QCOMPARE(Admin::run(arguments, console), 2);
-    QVERIFY2(console.output.contains("稀疏"), qPrintable(console.output));
-    QCOMPARE(employeesOf(db), (QStringList { "E1", "E2" }));
+    QCOMPARE(Admin::run(arguments, console), refused ? 2 : 0);
+    QCOMPARE(console.output.contains("稀疏"), refused);
+    QCOMPARE(employeesOf(db), refused ? (QStringList { "E1", "E2" }) : QStringList { "E1" });
     QCOMPARE(entriesIn(db.folder()), entries);
 }
 
