@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,7 +66,6 @@ int registerForSignals(const QByteArray& path)
     const QByteArray journal = path + "-journal";
     if (journal.size() >= qsizetype(sizeof(Slot::journal)))
         return -1;
-    installHandlersOnce();
     for (int i = 0; i < int(std::size(g_slots)); ++i) {
         int expected = 0;
         if (!g_slots[i].state.compare_exchange_strong(expected, 1))
@@ -126,17 +126,29 @@ TemporaryBeside::TemporaryBeside(const QString& target)
     : m_target(QFileInfo(target).absoluteFilePath())
 {
     removeLeftovers(m_target);
+    installHandlersOnce();
+    // A signal between the file's making and its registration would leave it: it waits until then.
+    sigset_t deferred, previous;
+    sigemptyset(&deferred);
+    for (int s : { SIGINT, SIGTERM, SIGHUP })
+        sigaddset(&deferred, s);
+    pthread_sigmask(SIG_BLOCK, &deferred, &previous);
     QByteArray name = QFile::encodeName(m_target + QStringLiteral(".tmp-%1-XXXXXX").arg(::getpid()));
     // mkostemp makes it O_EXCL and readable by its owner only.
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    const int made = errno;
+    if (fd >= 0) {
+        ::close(fd);
+        m_slot = registerForSignals(name);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (fd < 0) {
+        errno = made;
         m_status = Status::failure(QStringLiteral("无法在文件夹“%1”中写入：%2")
                                        .arg(QFileInfo(m_target).absolutePath(), SystemError::describeLast()));
         return;
     }
-    ::close(fd);
     m_path = QFile::decodeName(name);
-    m_slot = registerForSignals(name);
 }
 
 TemporaryBeside::~TemporaryBeside() { remove(); }

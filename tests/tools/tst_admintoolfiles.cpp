@@ -517,7 +517,7 @@ void TestAdminToolFiles::interruptedBackupLeavesNoTemporaryFile()
     for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
         for (int round = 0; round < 4; ++round) {
             stopToolAfter(arguments, runTime * (round + 1) / 4, signal);
-            QCOMPARE(entriesIn(db.folder()), whole);
+            QCOMPARE(entriesIn(db.folder()).join(' '), whole.join(' '));
             QCOMPARE(rowsIn(backup, "mang"), 5000); // the previous backup, or the new one
         }
     }
