@@ -181,7 +181,8 @@ private Q_SLOTS:
     void craftedBackupsGiveRowsOnly();
     void sparseBackups_data();
     void sparseBackups();
-    void restoreWithoutRoomIsRefused();
+    void writesWithoutRoomLeaveNothing_data();
+    void writesWithoutRoomLeaveNothing();
     void interruptedCopyLeavesNoFile();
     void interruptedBackupLeavesNoTemporaryFile();
 
@@ -419,13 +420,25 @@ void TestAdminToolFiles::sparseBackups()
     QCOMPARE(entriesIn(db.folder()), entries);
 }
 
-// A file-size limit stands in for a disk without room: the restore is refused before anything
-// is written, in words that say so, instead of failing halfway with an I/O error.
-void TestAdminToolFiles::restoreWithoutRoomIsRefused()
+void TestAdminToolFiles::writesWithoutRoomLeaveNothing_data()
 {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("restore") << "restore" << QStringList { "ulimit -f", "没有改动" };
+    QTest::newRow("copy to a new file") << "copy" << QStringList { "ulimit -f", "没有改动" };
+    QTest::newRow("backup over the previous one") << "backup" << QStringList { "原有的备份文件没有改动" };
+}
+
+// A file-size limit stands in for a disk without room: a restore or copy is refused before
+// anything is written, in words that say so, instead of failing halfway with an I/O error; a
+// backup, which cannot know its size before, fails and leaves neither its file nor a journal.
+void TestAdminToolFiles::writesWithoutRoomLeaveNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, said);
     TestDatabase db;
     QVERIFY(db.isValid());
-    if (db.onServer())
+    if (db.onServer() && command != "backup")
         QSKIP("the server's disk is its own");
     for (int i = 0; i < 300; ++i)
         db.exec(
@@ -435,23 +448,27 @@ void TestAdminToolFiles::restoreWithoutRoomIsRefused()
     QCOMPARE(Admin::run({ "backup", "--db", db.path(), backup }, made), 0);
     db.exec("DELETE FROM mang WHERE 员工编号 <> 'E1'");
     const QStringList entries = entriesIn(db.folder());
-    const QByteArray before = [&] {
-        QFile file(db.path());
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    };
+    const QByteArray database = db.onServer() ? QByteArray() : bytesOf(db.path()), previous = bytesOf(backup);
+    const QStringList arguments = command == "restore" ? QStringList { "restore", "--db", db.path(), backup }
+        : command == "copy" ? QStringList { "copy", "--from", backup, "--to", QDir(db.folder()).filePath("new.mdb") }
+                            : QStringList { "backup", "--db", db.path(), backup };
 
     QProcess process;
-    process.start("sh",
-        { "-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", ADMIN_TOOL_PATH, "restore", "--db", db.path(),
-            backup });
+    process.start(
+        "sh", QStringList { "-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", ADMIN_TOOL_PATH } + arguments);
     QVERIFY(process.waitForFinished(60000));
     const QString output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
     QCOMPARE(process.exitCode(), 2);
-    QVERIFY2(output.contains("ulimit -f") && output.contains("没有改动"), qPrintable(output));
-    QCOMPARE(entriesIn(db.folder()), entries);
-    QFile file(db.path());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), before);
+    for (const QString& words : said)
+        QVERIFY2(output.contains(words), qPrintable(output));
+    QCOMPARE(entriesIn(db.folder()).join(' '), entries.join(' '));
+    if (!db.onServer())
+        QCOMPARE(bytesOf(db.path()), database);
+    QCOMPARE(bytesOf(backup), previous);
 }
 
 // An interrupted copy to a file left an empty database of ours under the target's name (when
@@ -486,7 +503,7 @@ void TestAdminToolFiles::interruptedCopyLeavesNoFile()
             QStringList left = entriesIn(db.folder());
             left.removeAll("copy.mdb");
             if (signal != SIGKILL)
-                QCOMPARE(left, before);
+                QCOMPARE(left.join(' '), before.join(' '));
         }
     }
     // What a SIGKILL left beside the target goes with the next copy.
