@@ -57,7 +57,7 @@ public:
     // A column the model never hands to a widget (grid cells, screen readers, copying); the
     // screen's code still reads and writes it.
     void setColumnWithheld(const QString& column);
-    bool isWritable() const { return m_active.target && m_active.target->writable; }
+    bool isWritable() const { return m_active.writable; }
 
     // Position: the current row index, -1 before the first row, rows() after the last.
     int currentRow() const { return m_current; }

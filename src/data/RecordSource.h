@@ -1,6 +1,8 @@
 #pragma once
 // The text a bound view runs for a record source: the source with the row key as its first
-// column and, unless it orders its rows itself, in key order. Pure functions of the text.
+// column and, unless it orders its rows itself, in key order. Only a table or stored query of
+// ours, or a SELECT of its own rows, can be written back; any other source is read only, keyed
+// by row number. Pure functions of the text.
 #include "Schema.h"
 
 #include <QString>
@@ -21,7 +23,8 @@ struct Keyed {
     QString sizes; // one row of both, as this engine answers it fastest, with
     QVariantList sizesParameters; // its parameter values
     QVariantList parameters;
-    const SourceDef* target = nullptr; // where rows are written; nullptr: read only
+    const SourceDef* target = nullptr; // the table or stored query read, when ours
+    bool writable = false; // its rows are the target's own, one each, and can be written back
     bool ownOrder = false; // the source has an ORDER BY of its own
 };
 

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void rowDeletedElsewhereIsStoredAnewOrDropped();
     void textTheDatabaseCannotHoldIsRefused_data();
     void textTheDatabaseCannotHoldIsRefused();
+    void sourcesWriteBackOnlyTheirOwnRows_data();
+    void sourcesWriteBackOnlyTheirOwnRows();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -640,6 +642,56 @@ void TestBoundView::textTheDatabaseCannotHoldIsRefused()
     QVERIFY2(stored.description().contains("姓名"), qPrintable(stored.description()));
     QCOMPARE(view.currentText("姓名"), text);
     QCOMPARE(m_db->scalar("SELECT 姓名 FROM mang WHERE 员工编号 = 'A1'").toString(), QString("张三"));
+}
+
+// A source is written back only when its rows are a table's or stored query's own, one each;
+// any other opens on both engines, read only, and refuses every change.
+void TestBoundView::sourcesWriteBackOnlyTheirOwnRows_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("table") << "mang" << true << 3;
+    QTest::newRow("stored query") << "zgjlcj" << true << 1;
+    QTest::newRow("select *") << "select * from mang where 所在部门 = '人事科'" << true << 2;
+    QTest::newRow("own columns") << "select 员工编号, 所在部门 from mang order by 员工编号" << true << 3;
+    QTest::newRow("read-only stored query") << "select * from gztj" << false << 0;
+    QTest::newRow("join") << "select mang.员工编号, dep.部门名称 from mang join dep on dep.部门名称 = mang.所在部门"
+                          << false << 2;
+    QTest::newRow("aggregate") << "select 所在部门, count(*) from mang group by 所在部门 order by 所在部门" << false
+                               << 2;
+    QTest::newRow("distinct") << "select distinct 所在部门 from mang" << false << 2;
+    QTest::newRow("subquery") << "select * from (select 员工编号, 所在部门 from mang) as s" << false << 3;
+}
+
+void TestBoundView::sourcesWriteBackOnlyTheirOwnRows()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, writable);
+    QFETCH(int, rows);
+    m_db->exec("UPDATE mang SET 所在部门 = '人事科' WHERE 员工编号 IN ('A1', 'A2')");
+    m_db->exec("UPDATE mang SET 所在部门 = '财务科' WHERE 员工编号 = 'A3'");
+    m_db->exec("INSERT INTO dep (部门名称) VALUES ('人事科')");
+    m_db->exec("INSERT INTO zgjl (员工编号, 培训地点) VALUES ('A1', '北京')");
+    const QList<QVariantList> before = m_db->rows("SELECT 员工编号, 所在部门 FROM mang ORDER BY 员工编号");
+    BoundView view;
+    view.setRecordSource(source);
+    QVERIFY(view.refresh().ok());
+    QCOMPARE(view.rows(), rows);
+    QCOMPARE(view.isWritable(), writable);
+    if (writable || rows == 0)
+        return;
+    QCOMPARE(view.absolutePosition(), 1);
+    const int last = int(view.columns().size()) - 1;
+    QVERIFY(!view.setText(0, last, "3").ok());
+    QVERIFY(!view.setData(view.index(0, last), "3"));
+    QVERIFY(!view.isCurrentDirty());
+    QVERIFY(!view.addNew().ok());
+    QVERIFY(!view.deleteCurrent().ok());
+    QVERIFY(view.update().ok()); // nothing to store
+    QCOMPARE(m_db->rows("SELECT 员工编号, 所在部门 FROM mang ORDER BY 员工编号"), before);
+    QVERIFY(view.moveLast().ok()); // every row reads, keyed by its number
+    QCOMPARE(view.absolutePosition(), rows);
 }
 
 QTEST_GUILESS_MAIN(TestBoundView)

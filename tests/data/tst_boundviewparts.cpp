@@ -77,9 +77,10 @@ void TestBoundViewParts::keyedText_data()
     QTest::newRow("stored query") << "select * from zgjlcj where 员工编号 = ?"
                                   << "SELECT id AS __key, * from zgjlcj where 员工编号 = ? ORDER BY __key"
                                   << "zgjlcj" << false;
-    QTest::newRow("unknown source reads by rowid") << "select * from sqlite_master"
-                                                   << "SELECT rowid AS __key, * from sqlite_master ORDER BY __key"
-                                                   << "" << false;
+    QTest::newRow("unknown source is read only, by row number")
+        << "select * from sqlite_master"
+        << "SELECT row_number() OVER () AS __key, src.* FROM (select * from sqlite_master) AS src ORDER BY __key"
+        << "" << false;
 }
 
 void TestBoundViewParts::keyedText()
