@@ -6,6 +6,7 @@
 #include "FileTarget.h"
 #include "Schema.h"
 #include "SqliteDatabase.h"
+#include "TaxTables.h"
 #include "TemporaryBeside.h"
 #include "Transaction.h"
 
@@ -183,6 +184,8 @@ Status copy(QSqlDatabase& from, QSqlDatabase& to, Existing existing)
     for (const QString& name : Schema::requiredTables())
         if (Status copied = copyTable(from, to, *Schema::source(name)); !copied)
             return copied;
+    if (Status taxed = TaxTables::copy(from, to); !taxed)
+        return Status::failure(QStringLiteral("复制税率表时出错：%1").arg(taxed.description()));
     query.finish();
     // Keys were given, not drawn: the next ones follow the largest.
     for (const QString& name : Schema::requiredTables())

@@ -1,6 +1,7 @@
 #include "Schema.h"
 
 #include "Engine.h"
+#include "TaxTables.h"
 
 namespace {
 
@@ -203,7 +204,13 @@ QString indexName(const QString& table, const QStringList& columns)
 
 Status createDatabase(const QString& path, const std::function<Status(QSqlDatabase&)>& fill)
 {
-    return Engine::forLocation(path).create(path, fill);
+    // The tax tables go with every new database, in its creating transaction.
+    const auto withTaxTables = [&fill](QSqlDatabase& db) {
+        if (Status made = TaxTables::create(db); !made)
+            return made;
+        return fill ? fill(db) : Status::success();
+    };
+    return Engine::forLocation(path).create(path, withTaxTables);
 }
 
 } // namespace Schema

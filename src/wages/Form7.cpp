@@ -11,6 +11,7 @@
 #include "TextBox.h"
 #include "Twips.h"
 #include "WageArithmetic.h"
+#include "WageTax.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -176,7 +177,22 @@ void Form7::onCommand3Clicked()
     }
     const WageAmounts amounts { Text12->text(), Text4->text(), Text5->text(), Text11->text(), Text7->text(),
         Text13->text(), Text6->text(), Text14->text() };
-    const WageResult result = computeWage(amounts, Text8->text());
+    const Result<WageTaxPlan> plan = planWageTax(ConnectionStrings::kBoundView, Text1->text(), Text9->text(),
+        Adodc1->storedValue(Adodc1->currentRow(), Adodc1->columnIndex(QStringLiteral("编号"))));
+    if (!plan) {
+        Messages::inform(this, plan.description());
+        return;
+    }
+    const Result<WageResult> computed = plan->scale ? computeWageByScale(amounts, Text8->text(), plan->tax)
+                                                    : Result<WageResult>(computeWage(amounts, Text8->text()));
+    if (!computed) {
+        Messages::inform(this, computed.description());
+        return;
+    }
+    const WageResult& result = *computed;
+    // Said where the layout has room: the tax box's tip, read out by screen readers too.
+    Text8->setToolTip(plan->shown());
+    Text8->setAccessibleDescription(plan->shown());
     if (result.outOfRange) {
         Messages::inform(this, QStringLiteral("计算结果超出了数值范围，请检查输入的金额。"));
         return;

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -17,13 +18,10 @@ WageResult leaveBoxes(const QString& currentTaxText)
     return result;
 }
 
-} // namespace
-
-WageResult computeWage(const WageAmounts& amounts, const QString& currentTaxText)
+// The subtotal as its box is to show it, or nothing for amounts nobody can be paid (infinite),
+// which leave the boxes untouched rather than fill them with nonsense.
+std::optional<QString> subtotalText(const WageAmounts& amounts)
 {
-    // Amounts nobody can be paid (infinite, or a taxable amount beyond single precision)
-    // leave the boxes untouched rather than fill them with nonsense; converting such a double
-    // to float would also be undefined behaviour.
     const double parts[] = {
         leadingNumber(amounts.baseSalary),
         leadingNumber(amounts.allowance),
@@ -36,7 +34,7 @@ WageResult computeWage(const WageAmounts& amounts, const QString& currentTaxText
     };
     for (double part : parts) {
         if (!std::isfinite(part))
-            return leaveBoxes(currentTaxText);
+            return std::nullopt;
     }
 
     // Summed one step at a time in this fixed order: another order can round differently.
@@ -49,10 +47,22 @@ WageResult computeWage(const WageAmounts& amounts, const QString& currentTaxText
     subtotal -= parts[6];
     subtotal -= parts[7];
     if (!std::isfinite(subtotal))
+        return std::nullopt;
+    return cutNumberText(numberText(subtotal), subtotalBoxLimit);
+}
+
+} // namespace
+
+WageResult computeWage(const WageAmounts& amounts, const QString& currentTaxText)
+{
+    // A taxable amount beyond single precision leaves the boxes untouched too: converting such a
+    // double to float would be undefined behaviour.
+    const std::optional<QString> subtotal = subtotalText(amounts);
+    if (!subtotal)
         return leaveBoxes(currentTaxText);
 
     WageResult result;
-    result.subtotalText = cutNumberText(numberText(subtotal), subtotalBoxLimit);
+    result.subtotalText = *subtotal;
 
     // Tax is assessed on the subtotal as the box shows it, with the taxable amount held in
     // single precision: 20800.0009 falls onto 20000 and stays in the 20% bracket.
@@ -86,5 +96,26 @@ WageResult computeWage(const WageAmounts& amounts, const QString& currentTaxText
     if (!std::isfinite(netPay))
         return leaveBoxes(currentTaxText);
     result.netPayText = cutNumberText(numberText(netPay), netPayBoxLimit);
+    return result;
+}
+
+Result<WageResult> computeWageByScale(
+    const WageAmounts& amounts, const QString& currentTaxText, const TaxOfSubtotal& taxOfSubtotal)
+{
+    const std::optional<QString> subtotal = subtotalText(amounts);
+    if (!subtotal)
+        return leaveBoxes(currentTaxText);
+    // Beyond this no whole number of fen fits a 64-bit count.
+    const double shownSubtotal = leadingNumber(*subtotal);
+    if (!(std::fabs(shownSubtotal) < 1e15))
+        return leaveBoxes(currentTaxText);
+    const Result<qint64> taxFen = taxOfSubtotal(std::llround(shownSubtotal * 100));
+    if (!taxFen)
+        return taxFen.status();
+
+    WageResult result;
+    result.subtotalText = *subtotal;
+    result.taxText = cutNumberText(numberText(double(*taxFen) / 100), taxBoxLimit);
+    result.netPayText = cutNumberText(numberText(shownSubtotal - leadingNumber(result.taxText)), netPayBoxLimit);
     return result;
 }

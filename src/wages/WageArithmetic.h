@@ -1,6 +1,11 @@
 #pragma once
-// Subtotal, income tax and net pay of one wage record, from the texts of its amount boxes.
+// Subtotal, income tax and net pay of one wage record, from the texts of its amount boxes: by the
+// form's own scale, or by a scale of the tax tables.
+#include "Result.h"
+
 #include <QString>
+
+#include <functional>
 
 // Input limits, in GBK bytes, of the boxes the results are written to.
 inline constexpr int subtotalBoxLimit = 10;
@@ -33,3 +38,11 @@ struct WageResult {
 // currentTaxText is what the tax box holds now; it is kept when the taxable amount is above
 // the highest bracket.
 WageResult computeWage(const WageAmounts& amounts, const QString& currentTaxText);
+
+// The tax in fen on a subtotal in fen, or why it cannot be computed.
+using TaxOfSubtotal = std::function<Result<qint64>(qint64 subtotalFen)>;
+
+// The same subtotal and net pay, the tax from taxOfSubtotal given the subtotal as its box shows it
+// rounded to the fen; a failure of taxOfSubtotal is returned and no box is to be written.
+Result<WageResult> computeWageByScale(
+    const WageAmounts& amounts, const QString& currentTaxText, const TaxOfSubtotal& taxOfSubtotal);

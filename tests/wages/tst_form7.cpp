@@ -1,10 +1,12 @@
 // Wage calculation form: calculating through the boxes, storing, refusing, cancelling, moving.
 #include "BoundView.h"
+#include "Connection.h"
 #include "Form7.h"
 #include "MessageRecorder.h"
 #include "NavigationBar.h"
 #include "ScreenRegistry.h"
 #include "ScreenTest.h"
+#include "TaxTables.h"
 #include "TestDatabase.h"
 #include "TextBox.h"
 #include "Typing.h"
@@ -32,12 +34,16 @@ private Q_SLOTS:
     void navigationStaysAtTheEnds();
     void boxLimits_data();
     void boxLimits();
+    void chosenMonthlyScaleFromItsMonth();
+    void cumulativeMonthByMonth();
+    void cumulativeMissingMonthWritesNothing();
 
 private:
     Form7* openOn(const QString& employeeNo);
     TextBox* box(const char* name) const;
     void click(const char* button) const;
     void type(const char* name, const QString& text) const;
+    void choose(const QString& scale, const PayMonth& from);
 
     ScreenFixture m_fixture;
     QPointer<Form7> m_form;
@@ -76,6 +82,13 @@ void TestForm7::type(const char* name, const QString& text) const
     TextBox* target = box(name);
     clearByKeys(target);
     typeText(target, text);
+}
+
+void TestForm7::choose(const QString& scale, const PayMonth& from)
+{
+    Connection connection;
+    QVERIFY(connection.openFile(m_fixture.db().path()).ok());
+    QVERIFY(TaxTables::choose(connection.database(), scale, from).ok());
 }
 
 void TestForm7::calculateThenConfirmStoresAndCloses()
@@ -328,6 +341,69 @@ void TestForm7::boxLimits()
     QVERIFY(target);
     QTest::keyClicks(target, QString(40, QChar('9'))); // 底薪 (Text12) has no limit
     QCOMPARE(target->text().size(), limit);
+}
+
+// A chosen scale applies from its month on; before it, the form's own, and the tax box's tip says which.
+void TestForm7::chosenMonthlyScaleFromItsMonth()
+{
+    MessageRecorder rec;
+    choose("2018-monthly", { 2024, 1 });
+    QVERIFY(openOn("E1"));
+    QTest::keyClicks(box("Text12"), "8000");
+    click("Command3");
+    QCOMPARE(box("Text15")->text(), QString("8000"));
+    QCOMPARE(box("Text8")->text(), QString("90"));
+    QCOMPARE(box("Text10")->text(), QString("7910"));
+    QCOMPARE(box("Text8")->toolTip(), QString("所得税按税率表“2018-monthly”（按月计税，2024年1月起选用）计算"));
+
+    type("Text9", "2023年12月");
+    click("Command3");
+    QCOMPARE(box("Text8")->text(), QString("1065")); // 7200 × 20 % − 375
+    QCOMPARE(box("Text10")->text(), QString("6935"));
+    QCOMPARE(box("Text8")->toolTip(), QString());
+    QVERIFY(rec.shown.isEmpty());
+}
+
+// The anchor of the cumulative method: 10 000 every month gives 150 until July, 430 in August.
+void TestForm7::cumulativeMonthByMonth()
+{
+    MessageRecorder rec;
+    choose("2019-cumulative", { 2019, 1 });
+    for (int month = 1; month <= 8; ++month)
+        QVERIFY(m_fixture.db().exec(
+            "INSERT INTO gz (员工编号, 计发时间, 底薪) VALUES ('E3', ?, 10000)", { QString("2024年%1月").arg(month) }));
+    QVERIFY(openOn("E3"));
+    QStringList taxes;
+    for (int month = 1; month <= 8; ++month) {
+        click("Command3");
+        taxes << box("Text8")->text();
+        QVERIFY(m_form->Adodc1->moveNext().ok()); // stores the month before the next is computed
+    }
+    QCOMPARE(taxes, (QStringList { "150", "150", "150", "150", "150", "150", "150", "430" }));
+    QVERIFY(rec.shown.isEmpty());
+    QCOMPARE(m_fixture.db().scalar("SELECT sum(所得税) FROM gz WHERE 员工编号 = 'E3'").toDouble(), 1480.0);
+    QCOMPARE(
+        m_fixture.db().scalar("SELECT 实发工资 FROM gz WHERE 员工编号 = 'E3' AND 计发时间 = '2024年8月'").toDouble(),
+        9570.0);
+}
+
+void TestForm7::cumulativeMissingMonthWritesNothing()
+{
+    MessageRecorder rec;
+    choose("2019-cumulative", { 2019, 1 });
+    QVERIFY(m_fixture.db().exec("INSERT INTO gz (员工编号, 计发时间, 底薪, 稅前小计, 所得税) VALUES ('E3', '2024-01', "
+                                "10000, 10000, 150)"));
+    QVERIFY(
+        m_fixture.db().exec("INSERT INTO gz (员工编号, 计发时间, 底薪, 所得税) VALUES ('E3', '2024-03', 10000, 7)"));
+    QVERIFY(openOn("E3"));
+    QVERIFY(m_form->Adodc1->moveNext().ok());
+    click("Command3");
+    QCOMPARE(rec.shown.size(), 1);
+    QVERIFY2(rec.lastText().contains("该员工缺少2024年2月的工资记录"), qPrintable(rec.lastText()));
+    QCOMPARE(box("Text15")->text(), QString());
+    QCOMPARE(box("Text8")->text(), QString("7"));
+    QCOMPARE(box("Text10")->text(), QString());
+    QVERIFY(!m_form->Adodc1->isCurrentDirty());
 }
 
 QTEST_MAIN(TestForm7)
