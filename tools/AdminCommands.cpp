@@ -10,6 +10,7 @@
 #include "PasswordRecord.h"
 #include "ReportExport.h"
 #include "Schema.h"
+#include "TaxCommands.h"
 #include "Transaction.h"
 
 #include <QDir>
@@ -398,6 +399,8 @@ int copyDatabase(const QString& from, const QString& to, bool replace, Console& 
 
 int run(const QStringList& arguments, Console& console)
 {
+    if (isTaxCommand(arguments))
+        return runTaxCommand(arguments, console);
     const Invocation invocation = parseArguments(arguments);
     if (!invocation.error.isEmpty()) {
         console.error(invocation.error);

@@ -206,6 +206,16 @@ Status copyIntoNewFile(QSqlDatabase& from, const QString& emptyFile)
     // As the source's engine copies rows fastest: between two files SQLite itself.
     if (copied)
         copied = Engine::of(from).copyRowsIntoNewFile(from, to.database());
+    // The new file appears only once complete, so the tax tables' few rows may follow in a
+    // transaction of their own.
+    if (copied) {
+        Transaction writing(to.database(), Transaction::Mode::Immediate);
+        copied = writing.begun();
+        if (copied)
+            copied = TaxTables::copy(from, to.database());
+        if (copied)
+            copied = writing.commit();
+    }
     return copied;
 }
 

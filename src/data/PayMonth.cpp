@@ -16,14 +16,16 @@ std::optional<PayMonth> checked(int year, int month, int day)
 
 } // namespace
 
-QString PayMonth::text() const { return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0')); }
+QString PayMonth::text() const
+{
+    return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+}
 
 QString PayMonth::shown() const { return QStringLiteral("%1年%2月").arg(year).arg(month); }
 
 std::optional<PayMonth> readPayMonth(const QString& text)
 {
-    static const QRegularExpression separated(
-        QStringLiteral("^([0-9]{4})([-/.])([0-9]{1,2})(?:\\2([0-9]{1,2}))?$"));
+    static const QRegularExpression separated(QStringLiteral("^([0-9]{4})([-/.])([0-9]{1,2})(?:\\2([0-9]{1,2}))?$"));
     static const QRegularExpression chinese(QStringLiteral("^([0-9]{4})年([0-9]{1,2})月(?:([0-9]{1,2})日)?$"));
     static const QRegularExpression digits(QStringLiteral("^([0-9]{4})([0-9]{2})$"));
     const QString trimmed = text.trimmed();

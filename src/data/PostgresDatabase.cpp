@@ -8,6 +8,7 @@
 #include "PostgresAddress.h"
 #include "RecordSource.h"
 #include "Schema.h"
+#include "TaxTables.h"
 #include "Transaction.h"
 
 #include <QRegularExpression>
@@ -196,6 +197,7 @@ QStringList PostgresDatabase::schemaStatements()
         QStringLiteral("INSERT INTO zgjl (%1) VALUES (%2)").arg(quotedColumns.join(", "), newValues.join(", ")), "NEW");
     trigger("UPDATE", QStringLiteral("UPDATE zgjl SET %1 WHERE id = OLD.id").arg(assignments.join(", ")), "NEW");
     trigger("DELETE", "DELETE FROM zgjl WHERE id = OLD.id", "OLD");
+    statements << TaxTables::createStatements();
     statements << QStringLiteral("CREATE TABLE %1 (version integer NOT NULL)").arg(kVersionTable);
     statements << QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(kVersionTable).arg(Schema::kSchemaVersion);
     return statements;

@@ -7,6 +7,7 @@
 #include "RecordSource.h"
 #include "Schema.h"
 #include "SystemError.h"
+#include "TaxTables.h"
 #include "TemporaryBeside.h"
 #include "Transaction.h"
 
@@ -188,6 +189,7 @@ QStringList schemaStatements()
                       .arg(assignments.join(", "));
     statements << "CREATE TRIGGER zgjlcj_delete INSTEAD OF DELETE ON zgjlcj BEGIN "
                   "DELETE FROM zgjl WHERE id = OLD.id; END";
+    statements << TaxTables::createStatements();
     statements << QStringLiteral("PRAGMA user_version = %1").arg(Schema::kSchemaVersion);
     return statements;
 }

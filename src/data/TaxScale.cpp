@@ -9,7 +9,7 @@ namespace {
 constexpr qint64 kFenPerYuan = 100;
 
 // A non-negative amount with at most two decimals, within what anyone is paid.
-std::optional<qint64> readAmount(const QString& text)
+std::optional<qint64> amountOf(const QString& text)
 {
     static const QRegularExpression amount(QStringLiteral("^([0-9]{1,12})(?:\\.([0-9]{1,2}))?$"));
     const QRegularExpressionMatch m = amount.match(text);
@@ -53,7 +53,8 @@ QString incomplete(const Reading& r)
     if (!missing.isEmpty())
         return lineError(r.nameLine, QStringLiteral("税率表“%1”缺少 %2。").arg(r.scale.name, missing.join("、")));
     if (r.scale.brackets.last().upperFen)
-        return lineError(r.lastBracketLine, QStringLiteral("税率表“%1”的最高一级须没有上限（写作 -）。").arg(r.scale.name));
+        return lineError(
+            r.lastBracketLine, QStringLiteral("税率表“%1”的最高一级须没有上限（写作 -）。").arg(r.scale.name));
     return {};
 }
 
@@ -65,6 +66,8 @@ QString methodWord(TaxMethod method)
 {
     return method == TaxMethod::Cumulative ? QStringLiteral("cumulative") : QStringLiteral("monthly");
 }
+
+std::optional<qint64> readAmount(const QString& text) { return amountOf(text); }
 
 QString amountText(qint64 fen)
 {
@@ -93,13 +96,15 @@ Result<QList<TaxScale>> read(const QString& text)
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         const int line = i + 1;
-        const QStringList words
-            = lines.at(i).section(QLatin1Char('#'), 0, 0).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const QStringList words = lines.at(i)
+                                      .section(QLatin1Char('#'), 0, 0)
+                                      .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         if (words.isEmpty())
             continue;
         const QString& key = words.first();
         const auto wrongCount = [&](int wanted) {
-            return lineError(line, QStringLiteral("“%1”后面应有 %2 项，这一行有 %3 项。").arg(key).arg(wanted).arg(words.size() - 1));
+            return lineError(line,
+                QStringLiteral("“%1”后面应有 %2 项，这一行有 %3 项。").arg(key).arg(wanted).arg(words.size() - 1));
         };
         if (key == QLatin1String("name")) {
             if (QString problem = finish(); !problem.isEmpty())
@@ -108,7 +113,8 @@ Result<QList<TaxScale>> read(const QString& text)
                 return Status::failure(wrongCount(1));
             const QString& name = words.at(1);
             if (name.compare(kBuiltIn, Qt::CaseInsensitive) == 0)
-                return Status::failure(lineError(line, QStringLiteral("“%1”是程序原有税率表的名字，不能再用。").arg(name)));
+                return Status::failure(
+                    lineError(line, QStringLiteral("“%1”是程序原有税率表的名字，不能再用。").arg(name)));
             if (name.size() > 40)
                 return Status::failure(lineError(line, QStringLiteral("税率表的名字最长 40 个字。")));
             if (names.contains(name))
@@ -137,8 +143,9 @@ Result<QList<TaxScale>> read(const QString& text)
             if (words.size() != 2)
                 return Status::failure(wrongCount(1));
             if (words.at(1) != QLatin1String("monthly") && words.at(1) != QLatin1String("cumulative"))
-                return Status::failure(lineError(
-                    line, QStringLiteral("计税方法“%1”不认识，应为 monthly（按月）或 cumulative（累计预扣）。").arg(words.at(1))));
+                return Status::failure(lineError(line,
+                    QStringLiteral("计税方法“%1”不认识，应为 monthly（按月）或 cumulative（累计预扣）。")
+                        .arg(words.at(1))));
             if (r.hasMethod)
                 return Status::failure(lineError(line, QStringLiteral("method 只能有一行。")));
             r.scale.method = words.at(1) == QLatin1String("cumulative") ? TaxMethod::Cumulative : TaxMethod::Monthly;
@@ -146,7 +153,7 @@ Result<QList<TaxScale>> read(const QString& text)
         } else if (key == QLatin1String("deduction")) {
             if (words.size() != 2)
                 return Status::failure(wrongCount(1));
-            const std::optional<qint64> fen = readAmount(words.at(1));
+            const std::optional<qint64> fen = amountOf(words.at(1));
             if (!fen)
                 return Status::failure(lineError(
                     line, QStringLiteral("减除费用“%1”不是金额（不小于 0，最多两位小数）。").arg(words.at(1))));
@@ -161,7 +168,7 @@ Result<QList<TaxScale>> read(const QString& text)
                 return Status::failure(lineError(line, QStringLiteral("没有上限的一级须是最后一级。")));
             TaxBracket bracket;
             if (words.at(1) != QLatin1String("-")) {
-                const std::optional<qint64> upper = readAmount(words.at(1));
+                const std::optional<qint64> upper = amountOf(words.at(1));
                 if (!upper || *upper == 0)
                     return Status::failure(lineError(
                         line, QStringLiteral("上限“%1”不是大于 0 的金额（最高一级写作 -）。").arg(words.at(1))));
@@ -175,7 +182,7 @@ Result<QList<TaxScale>> read(const QString& text)
             if (!rate)
                 return Status::failure(
                     lineError(line, QStringLiteral("税率“%1”不在 0 到 100（百分数）之间。").arg(words.at(2))));
-            const std::optional<qint64> quick = readAmount(words.at(3));
+            const std::optional<qint64> quick = amountOf(words.at(3));
             if (!quick)
                 return Status::failure(lineError(
                     line, QStringLiteral("速算扣除数“%1”不是金额（不小于 0，最多两位小数）。").arg(words.at(3))));

@@ -36,6 +36,8 @@ inline const QString kBuiltIn = QStringLiteral("default");
 QString methodWord(TaxMethod method); // monthly, cumulative
 // An amount of fen as the format writes it: 3000, 2520.5, 0.05.
 QString amountText(qint64 fen);
+// An amount as the format and the commands take it: not below 0, at most two decimals.
+std::optional<qint64> readAmount(const QString& text);
 
 // Every scale of a text in the format; a malformed one is refused with a message naming its line.
 Result<QList<TaxScale>> read(const QString& text);

@@ -77,7 +77,8 @@ Status insertMissingShipped(QSqlDatabase& db)
 {
     for (const TaxScale& scale : TaxScales::shipped()) {
         QSqlQuery query(db);
-        if (!run(query, QStringLiteral("SELECT count(*) FROM tax_scale WHERE name = ?"), { scale.name }) || !query.next())
+        if (!run(query, QStringLiteral("SELECT count(*) FROM tax_scale WHERE name = ?"), { scale.name })
+            || !query.next())
             return failure(db, query);
         if (query.value(0).toInt() > 0)
             continue;
@@ -105,8 +106,8 @@ Result<QList<TaxScale>> readScales(QSqlDatabase& db, const QString& condition, c
             TaxScale scale;
             scale.name = name;
             scale.from = readIsoMonth(query.value(1).toString()).value_or(PayMonth { 1900, 1 });
-            scale.method = query.value(2).toString() == QLatin1String("cumulative") ? TaxMethod::Cumulative
-                                                                                     : TaxMethod::Monthly;
+            scale.method
+                = query.value(2).toString() == QLatin1String("cumulative") ? TaxMethod::Cumulative : TaxMethod::Monthly;
             scale.deductionFen = fenOf(query.value(3));
             scales << scale;
         }
@@ -127,6 +128,8 @@ Result<QList<TaxScale>> readScales(QSqlDatabase& db, const QString& condition, c
 } // namespace
 
 namespace TaxTables {
+
+QStringList createStatements() { return kCreate; }
 
 QStringList tableNames()
 {
@@ -160,6 +163,18 @@ bool present(QSqlDatabase& db)
 
 Status ensure(QSqlDatabase& db)
 {
+    // Nothing written when nothing is missing: the database may be open for reading only.
+    if (present(db)) {
+        const Result<QList<TaxScale>> stored = scales(db);
+        if (!stored)
+            return stored.status();
+        const bool complete = std::all_of(
+            TaxScales::shipped().begin(), TaxScales::shipped().end(), [&](const TaxScale& s) {
+                return std::any_of(stored->begin(), stored->end(), [&](const TaxScale& t) { return t.name == s.name; });
+            });
+        if (complete)
+            return Status::success();
+    }
     Transaction transaction(db, Transaction::Mode::Immediate);
     if (Status begun = transaction.begun(); !begun)
         return begun;
@@ -209,18 +224,20 @@ Result<std::optional<TaxScale>> scale(QSqlDatabase& db, const QString& name)
     return found->isEmpty() ? std::optional<TaxScale>() : std::optional<TaxScale>(found->first());
 }
 
-Status addScale(QSqlDatabase& db, const TaxScale& scale)
+Status addScales(QSqlDatabase& db, const QList<TaxScale>& scales)
 {
     Transaction transaction(db, Transaction::Mode::Immediate);
     if (Status begun = transaction.begun(); !begun)
         return begun;
-    const Result<std::optional<TaxScale>> existing = TaxTables::scale(db, scale.name);
-    if (!existing)
-        return existing.status();
-    if (existing->has_value())
-        return Status::failure(QStringLiteral("已经有名为“%1”的税率表，没有添加。").arg(scale.name));
-    if (Status inserted = insertScale(db, scale); !inserted)
-        return inserted;
+    for (const TaxScale& scale : scales) {
+        const Result<std::optional<TaxScale>> existing = TaxTables::scale(db, scale.name);
+        if (!existing)
+            return existing.status();
+        if (existing->has_value())
+            return Status::failure(QStringLiteral("已经有名为“%1”的税率表。").arg(scale.name));
+        if (Status inserted = insertScale(db, scale); !inserted)
+            return inserted;
+    }
     return transaction.commit();
 }
 
@@ -346,7 +363,8 @@ Result<QList<EarlierWage>> wagesOfYear(QSqlDatabase& db, const QString& employee
 {
     QSqlQuery query(db);
     if (!run(query,
-            QStringLiteral("SELECT \"编号\", \"计发时间\", \"\u7A05前小计\", \"所得税\" FROM gz WHERE \"员工编号\" = ?"),
+            QStringLiteral(
+                "SELECT \"编号\", \"计发时间\", \"\u7A05前小计\", \"所得税\" FROM gz WHERE \"员工编号\" = ?"),
             { employee }))
         return failure(db, query);
     QList<EarlierWage> found;

@@ -46,8 +46,10 @@ struct AppliedScale {
 namespace TaxTables {
 
 QStringList tableNames();
+// Plain SQL both engines take alike, part of every new database's schema.
+QStringList createStatements();
 
-// Makes the tables with the shipped scales in whatever transaction db is in (a new database's).
+// Gives the tables the shipped scales in whatever transaction db is in (a new database's).
 Status create(QSqlDatabase& db);
 // Whether the database has them (an older one may not).
 bool present(QSqlDatabase& db);
@@ -60,8 +62,8 @@ Status copy(QSqlDatabase& from, QSqlDatabase& to);
 Result<QList<TaxScale>> scales(QSqlDatabase& db);
 // The scale of that name, or none.
 Result<std::optional<TaxScale>> scale(QSqlDatabase& db, const QString& name);
-// A new scale; refused when one of its name is there.
-Status addScale(QSqlDatabase& db, const TaxScale& scale);
+// New scales, all or none; refused when one of a name is there.
+Status addScales(QSqlDatabase& db, const QList<TaxScale>& scales);
 
 Result<QList<TaxChoice>> choices(QSqlDatabase& db); // by month
 // The scale (or TaxScales::kBuiltIn) in force from the month on; replaces a choice of that month.

@@ -93,16 +93,16 @@ void TestTaxTables::malformedScales_data()
     QTest::newRow("month in another form") << u"name s\nfrom 2024年1月\n"_s << u"第 2 行：“2024年1月”不是月份"_s;
     QTest::newRow("top bracket bounded") << head + u"bracket 3000 3 0\n"_s
                                          << u"第 5 行：税率表“s”的最高一级须没有上限"_s;
-    QTest::newRow("bracket after the top") << head + u"bracket - 3 0\nbracket 3000 3 0\n"_s
-                                           << u"第 6 行：没有上限的一级须是最后一级"_s;
+    QTest::newRow("bracket after the top")
+        << head + u"bracket - 3 0\nbracket 3000 3 0\n"_s << u"第 6 行：没有上限的一级须是最后一级"_s;
     QTest::newRow("missing parts") << u"# c\nname s\nfrom 2024-01\n"_s
                                    << u"第 2 行：税率表“s”缺少 method、deduction、bracket"_s;
     QTest::newRow("unknown method") << u"name s\nmethod yearly\n"_s << u"第 2 行：计税方法“yearly”不认识"_s;
     QTest::newRow("unknown key") << u"name s\nrate 3\n"_s << u"第 2 行：不认识“rate”"_s;
     QTest::newRow("before a name") << u"from 2024-01\n"_s << u"第 1 行：税率表须以“name 名字”一行开始"_s;
     QTest::newRow("the built-in name") << u"name default\n"_s << u"第 1 行：“default”是程序原有税率表的名字"_s;
-    QTest::newRow("amount with three decimals") << u"name s\ndeduction 5000.001\n"_s
-                                                << u"第 2 行：减除费用“5000.001”不是金额"_s;
+    QTest::newRow("amount with three decimals")
+        << u"name s\ndeduction 5000.001\n"_s << u"第 2 行：减除费用“5000.001”不是金额"_s;
     QTest::newRow("bracket too short") << head + u"bracket 3000 3\n"_s << u"第 5 行：“bracket”后面应有 3 项"_s;
     QTest::newRow("nothing") << u"# only a comment\n"_s << u"没有税率表"_s;
 }
@@ -132,8 +132,8 @@ void TestTaxTables::shippedScalesAreTheLaw()
     const QList<Expected> expected = {
         { u"2011-monthly"_s, u"2011-09"_s, TaxMethod::Monthly, 3500, { 1500, 4500, 9000, 35000, 55000, 80000 }, rates,
             { 0, 105, 555, 1005, 2755, 5505, 13505 } },
-        { u"2018-monthly"_s, u"2018-10"_s, TaxMethod::Monthly, 5000, { 3000, 12000, 25000, 35000, 55000, 80000 },
-            rates, { 0, 210, 1410, 2660, 4410, 7160, 15160 } },
+        { u"2018-monthly"_s, u"2018-10"_s, TaxMethod::Monthly, 5000, { 3000, 12000, 25000, 35000, 55000, 80000 }, rates,
+            { 0, 210, 1410, 2660, 4410, 7160, 15160 } },
         { u"2019-cumulative"_s, u"2019-01"_s, TaxMethod::Cumulative, 5000,
             { 36000, 144000, 300000, 420000, 660000, 960000 }, rates, { 0, 2520, 16920, 31920, 52920, 85920, 181920 } },
     };
@@ -228,8 +228,8 @@ void TestTaxTables::choiceAppliesFromItsMonth()
     const Result<QList<TaxScale>> added
         = TaxScales::read(u"name mine\nfrom 2026-01\nmethod monthly\ndeduction 6000\nbracket - 10 0\n"_s);
     QVERIFY(added.ok());
-    QVERIFY(TaxTables::addScale(d, added->first()).ok());
-    const Status again = TaxTables::addScale(d, added->first());
+    QVERIFY(TaxTables::addScales(d, *added).ok());
+    const Status again = TaxTables::addScales(d, *added);
     QVERIFY(!again.ok());
     QVERIFY(again.description().contains(u"已经有名为“mine”的税率表"_s));
     QVERIFY(TaxTables::choose(d, u"mine"_s, { 2026, 1 }).ok());

@@ -90,8 +90,8 @@ void TestTaxArithmetic::monthlyAtEachBound_data()
     for (const auto& c : cases) {
         for (const QList<double>& b : c.bounds) {
             QTest::addRow("%s %g", c.scale, b[0]) << QString::fromLatin1(c.scale) << c.deduction + b[0] << b[1];
-            QTest::addRow("%s %g and a fen", c.scale, b[0]) << QString::fromLatin1(c.scale) << c.deduction + b[0] + 0.01
-                                                          << b[2];
+            QTest::addRow("%s %g and a fen", c.scale, b[0])
+                << QString::fromLatin1(c.scale) << c.deduction + b[0] + 0.01 << b[2];
         }
         QTest::addRow("%s below the deduction", c.scale) << QString::fromLatin1(c.scale) << c.deduction - 1000 << 0.0;
         QTest::addRow("%s negative subtotal", c.scale) << QString::fromLatin1(c.scale) << -500.0 << 0.0;
@@ -118,9 +118,8 @@ void TestTaxArithmetic::cumulativeYear_data()
 
     const PayMonth january { 2024, 1 };
     const QList<double> tenThousand(12, 10000);
-    QTest::newRow("10 000 a month")
-        << january << tenThousand << QList<TaxDeduction>() << january
-        << QList<double> { 150, 150, 150, 150, 150, 150, 150, 430, 500, 500, 500, 500 };
+    QTest::newRow("10 000 a month") << january << tenThousand << QList<TaxDeduction>() << january
+                                    << QList<double> { 150, 150, 150, 150, 150, 150, 150, 430, 500, 500, 500, 500 };
     QTest::newRow("with a deduction of 1 000 a month")
         << january << tenThousand << QList<TaxDeduction> { deduction(1000, january) } << january
         << QList<double> { 120, 120, 120, 120, 120, 120, 120, 120, 120, 400, 400, 400 };
@@ -130,9 +129,8 @@ void TestTaxArithmetic::cumulativeYear_data()
     QTest::newRow("a joiner in July, 20 000 a month")
         << PayMonth { 2024, 7 } << QList<double>(6, 20000) << QList<TaxDeduction>() << january
         << QList<double> { 450, 450, 1080, 1500, 1500, 1500 };
-    QTest::newRow("too much withheld is carried")
-        << january << QList<double> { 10000, 1000, 10000 } << QList<TaxDeduction>() << january
-        << QList<double> { 150, 0, 30 };
+    QTest::newRow("too much withheld is carried") << january << QList<double> { 10000, 1000, 10000 }
+                                                  << QList<TaxDeduction>() << january << QList<double> { 150, 0, 30 };
     QTest::newRow("the year starts again in January")
         << PayMonth { 2024, 11 } << QList<double>(4, 10000) << QList<TaxDeduction>() << PayMonth { 2024, 11 }
         << QList<double> { 150, 150, 150, 150 };
@@ -145,8 +143,8 @@ void TestTaxArithmetic::cumulativeYear()
     QFETCH(QList<TaxDeduction>, deductions);
     QFETCH(PayMonth, periodStart);
     QFETCH(QList<double>, withheld);
-    QCOMPARE(withheldMonthByMonth(shippedScale(u"2019-cumulative"_s), start, subtotals, deductions, periodStart),
-        withheld);
+    QCOMPARE(
+        withheldMonthByMonth(shippedScale(u"2019-cumulative"_s), start, subtotals, deductions, periodStart), withheld);
 }
 
 void TestTaxArithmetic::cumulativeRefusals_data()
@@ -200,8 +198,8 @@ void TestTaxArithmetic::wageBoxesByScale()
     QCOMPARE(result->netPayText, u"8321.1"_s);
     QVERIFY(!result->outOfRange);
 
-    const Result<WageResult> refused = computeWageByScale(amounts(u"8000"_s), u"old"_s,
-        [](qint64) -> Result<qint64> { return Status::failure(u"不能算"_s); });
+    const Result<WageResult> refused = computeWageByScale(
+        amounts(u"8000"_s), u"old"_s, [](qint64) -> Result<qint64> { return Status::failure(u"不能算"_s); });
     QCOMPARE(refused.description(), u"不能算"_s);
 
     const Result<WageResult> huge = computeWageByScale(amounts(u"1e300"_s), u"old"_s, tax);
