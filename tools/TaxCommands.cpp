@@ -3,7 +3,6 @@
 #include "AdminCommands.h"
 #include "Connection.h"
 #include "DatabaseLocation.h"
-#include "PostgresDatabase.h"
 #include "TaxTables.h"
 
 #include <QFile>
@@ -100,7 +99,7 @@ QString parse(const QStringList& arguments, TaxInvocation* invocation)
 
 QString databasePath(const QString& given)
 {
-    if (PostgresDatabase::isLocation(given))
+    if (DatabaseLocation::isServer(given))
         return given;
     return given.isEmpty() ? DatabaseLocation::inProgramFolder(DatabaseLocation::kDatabaseFileName)
                            : QFileInfo(given).absoluteFilePath();

@@ -148,23 +148,29 @@ Status create(QSqlDatabase& db)
     return insertMissingShipped(db);
 }
 
-bool present(QSqlDatabase& db)
+Result<bool> present(QSqlDatabase& db)
 {
     const QStringList tables = db.tables();
-    for (const QString& wanted : tableNames()) {
-        const bool found = std::any_of(tables.begin(), tables.end(), [&](const QString& t) {
+    const auto has = [&](const QString& wanted) {
+        return std::any_of(tables.begin(), tables.end(), [&](const QString& t) {
             return t.compare(wanted, Qt::CaseInsensitive) == 0 || t.endsWith('.' + wanted, Qt::CaseInsensitive);
         });
-        if (!found)
-            return false;
-    }
-    return true;
+    };
+    // Qt lists no table at all when it cannot read the list: that is no older database.
+    if (!has(QStringLiteral("mang")))
+        return Status::failure(db.lastError().isValid() ? Engine::of(db).describe(db.lastError())
+                                                        : QStringLiteral("无法读取数据库中有哪些表"));
+    const QStringList ours = tableNames();
+    return std::all_of(ours.begin(), ours.end(), has);
 }
 
 Status ensure(QSqlDatabase& db)
 {
     // Nothing written when nothing is missing: the database may be open for reading only.
-    if (present(db)) {
+    const Result<bool> there = present(db);
+    if (!there)
+        return there.status();
+    if (*there) {
         const Result<QList<TaxScale>> stored = scales(db);
         if (!stored)
             return stored.status();
@@ -192,7 +198,10 @@ Status copy(QSqlDatabase& from, QSqlDatabase& to)
     for (const auto& table : kColumns)
         if (!write.exec(QStringLiteral("DELETE FROM %1").arg(table.first)))
             return failure(to, write);
-    if (!present(from))
+    const Result<bool> there = present(from);
+    if (!there)
+        return there.status();
+    if (!*there)
         return insertMissingShipped(to);
     for (const auto& [name, columns] : kColumns) {
         QSqlQuery read(from);
@@ -278,15 +287,22 @@ Status choose(QSqlDatabase& db, const QString& name, const PayMonth& from)
 
 Result<AppliedScale> scaleFor(QSqlDatabase& db, const PayMonth& month)
 {
-    if (!present(db))
+    const Result<bool> there = present(db);
+    if (!there)
+        return there.status();
+    if (!*there)
         return AppliedScale {};
     const Result<QList<TaxChoice>> all = choices(db);
     if (!all)
         return all.status();
     std::optional<TaxChoice> applying;
-    for (const TaxChoice& choice : *all)
-        if (choice.from <= month)
+    for (const TaxChoice& choice : *all) {
+        if (!(choice.from <= month))
+            break;
+        // The same scale chosen again goes on from its first choice: a cumulative year is not cut.
+        if (!applying || applying->scale != choice.scale)
             applying = choice;
+    }
     if (!applying || applying->scale == TaxScales::kBuiltIn)
         return AppliedScale {};
     const Result<std::optional<TaxScale>> found = scale(db, applying->scale);

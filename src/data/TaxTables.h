@@ -52,7 +52,7 @@ QStringList createStatements();
 // Gives the tables the shipped scales in whatever transaction db is in (a new database's).
 Status create(QSqlDatabase& db);
 // Whether the database has them (an older one may not).
-bool present(QSqlDatabase& db);
+Result<bool> present(QSqlDatabase& db);
 // The tables where missing and every shipped scale missing by name, in one transaction.
 Status ensure(QSqlDatabase& db);
 // Inside the copy's write transaction on to: to's tax rows become from's (the shipped scales only

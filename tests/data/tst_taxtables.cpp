@@ -185,7 +185,7 @@ void TestTaxTables::newDatabaseHasShippedScalesNothingChosen()
     TestDatabase db;
     Connection connection;
     QVERIFY(connection.openFile(db.path()).ok());
-    QVERIFY(TaxTables::present(connection.database()));
+    QVERIFY(*TaxTables::present(connection.database()));
     const Result<QList<TaxScale>> scales = TaxTables::scales(connection.database());
     QVERIFY2(scales.ok(), qPrintable(scales.description()));
     QCOMPARE(scales->size(), 3);
@@ -213,6 +213,10 @@ void TestTaxTables::choiceAppliesFromItsMonth()
     QCOMPARE(appliedName(d, { 2024, 5 }), u"2019-cumulative"_s);
     QCOMPARE(appliedName(d, { 2030, 2 }), QString());
     QCOMPARE(TaxTables::scaleFor(d, { 2024, 5 })->chosenFrom.text(), u"2019-01"_s);
+    // Chosen again later, it still applies from its first choice: the cumulative year is not cut.
+    QVERIFY(TaxTables::choose(d, u"2019-cumulative"_s, { 2024, 6 }).ok());
+    QCOMPARE(TaxTables::scaleFor(d, { 2024, 7 })->chosenFrom.text(), u"2019-01"_s);
+    QVERIFY(db.exec("DELETE FROM tax_choice WHERE from_month = '2024-06'"));
 
     // A choice of the same month replaces the earlier one.
     QVERIFY(TaxTables::choose(d, u"2011-monthly"_s, { 2018, 10 }).ok());
@@ -245,10 +249,10 @@ void TestTaxTables::olderDatabaseWithoutTables()
     Connection connection;
     QVERIFY(connection.openFile(db.path()).ok());
     QSqlDatabase& d = connection.database();
-    QVERIFY(!TaxTables::present(d));
+    QVERIFY(!*TaxTables::present(d));
     QCOMPARE(appliedName(d, { 2024, 1 }), QString());
     QVERIFY(TaxTables::ensure(d).ok());
-    QVERIFY(TaxTables::present(d));
+    QVERIFY(*TaxTables::present(d));
     QCOMPARE(TaxTables::scales(d)->size(), 3);
     QVERIFY(TaxTables::ensure(d).ok()); // again: nothing doubled
     QCOMPARE(db.scalar("SELECT count(*) FROM tax_bracket").toInt(), 21);
@@ -375,7 +379,9 @@ void TestTaxTables::backupRestoreAndCopyCarryThem()
     }
 
     const QString copied = db.folder() + u"/copied.mdb"_s;
-    QVERIFY(DatabaseCopy::copy(db.path(), copied, DatabaseCopy::Existing::Refuse).ok());
+    QString notice;
+    QVERIFY(DatabaseCopy::copy(db.path(), copied, DatabaseCopy::Existing::Refuse, &notice).ok());
+    QCOMPARE(notice, QString()); // the tax tables are no foreign definitions
     {
         Connection copy;
         QVERIFY(copy.openFile(copied).ok());
