@@ -398,6 +398,10 @@ void TestMaintenance::restoreRefusesUnusableBackups_data()
     QTest::newRow("truncated") << "truncated";
     QTest::newRow("old Access file") << "jet";
     QTest::newRow("another schema") << "foreign";
+    // "找不到备份文件" was said of these; a FIFO's reader would wait for a writer forever.
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to a device") << "link to device";
+    QTest::newRow("a folder") << "folder";
 }
 
 void TestMaintenance::restoreRefusesUnusableBackups()
@@ -420,7 +424,10 @@ void TestMaintenance::restoreRefusesUnusableBackups()
         writeFile(backup(), whole.left(whole.size() / 2));
     else if (kind == "jet")
         writeFile(backup(), QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2000, '\0'));
-    else if (kind == "foreign") {
+    else if (kind == "fifo" || kind == "link to device" || kind == "folder") {
+        if (const QString why = makeSpecialFile(kind, backup()); !why.isEmpty())
+            QSKIP(qPrintable(why));
+    } else if (kind == "foreign") {
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "foreign");
         other.setDatabaseName(backup());
         QVERIFY(other.open());
@@ -438,6 +445,8 @@ void TestMaintenance::restoreRefusesUnusableBackups()
     QCOMPARE(rec.shown.first().text, restoreQuestion());
     QVERIFY(rec.lastText() != restoreNotice());
     QVERIFY2(rec.lastText().contains("数据库没有改动"), qPrintable(rec.lastText()));
+    if (kind == "fifo" || kind == "link to device" || kind == "folder")
+        QVERIFY2(rec.lastText().contains("不是普通文件"), qPrintable(rec.lastText()));
     QCOMPARE(contentOf(database()), before);
     QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM mang").toInt(), 2);
 }
