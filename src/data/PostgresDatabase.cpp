@@ -167,6 +167,8 @@ QStringList PostgresDatabase::schemaStatements()
             QStringList keys;
             for (const QString& column : columns)
                 keys << quote(column);
+            // The key last, as SQLite's indexes hold it: rows of equal fields come in key order.
+            keys << quote(Schema::source(name)->keyColumn);
             statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                               .arg(quote(Schema::indexName(name, columns)), quote(name), keys.join(", "));
         }

@@ -85,11 +85,12 @@ QList<SourceDef> makeSources()
     gztj += employeeColumnDefs().mid(1);
 
     // Every lookup by employee number; on mang also one index per field of the query screens'
-    // conditions on employees, the pairs together.
+    // conditions on employees, the pairs together. Each yields the rows that equal its fields in
+    // key order, so that a page of them needs no sorting.
     const QList<QStringList> byEmployee = { { "员工编号" } };
     QList<QStringList> employeeQueries = byEmployee;
-    employeeQueries += QList<QStringList> { { "姓名" }, { "性别" }, { "所在部门", "岗位名称" }, { "岗位名称" },
-        { "最高学历" }, { "所学专业", "毕业学校" }, { "出生日期" }, { "到岗时间" } };
+    employeeQueries += QList<QStringList> { { "姓名" }, { "性别" }, { "所在部门" }, { "所在部门", "岗位名称" },
+        { "岗位名称" }, { "最高学历" }, { "所学专业", "毕业学校" }, { "出生日期" }, { "到岗时间" } };
     return {
         { .name = "mang",
             .columns = employeeColumnDefs(),

@@ -168,6 +168,8 @@ private Q_SLOTS:
     void printStagesTheGridsEmployees();
     void plansUseIndexes_data();
     void plansUseIndexes();
+    void equalitiesNeedNoSorting_data();
+    void equalitiesNeedNoSorting();
 
 private:
     void addScreenColumn();
@@ -640,6 +642,45 @@ void TestQueryScreens::plansUseIndexes()
         const QString shown = statement + "\n" + plan.join('\n');
         QVERIFY2(wholeTableReads(plan, server).isEmpty(), qPrintable(shown));
         QVERIFY2(plan.join('\n').contains(server ? "Index Cond" : "USING"), qPrintable(shown));
+    }
+}
+
+void TestQueryScreens::equalitiesNeedNoSorting_data()
+{
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<QString>("button");
+    // On the joined screens a condition on the employee other than the number is a list of
+    // employees, whose records an index cannot give in key order.
+    for (const char* button :
+        { "员工编号", "姓名", "性别", "所在部门", "岗位名称", "最高学历", "部门和岗位", "专业和学校" })
+        QTest::newRow(qPrintable(QStringLiteral("Form4: %1").arg(button))) << Screen::Form4 << QString(button);
+    QTest::newRow("Form9: 员工编号") << Screen::Form9 << QStringLiteral("员工编号");
+    QTest::newRow("Form13: 员工编号") << Screen::Form13 << QStringLiteral("员工编号");
+}
+
+// The rows equal to a button's fields come out of an index in key order: neither the first page
+// of rows nor a page of keys is sorted. (Each test has a database of its own.)
+void TestQueryScreens::equalitiesNeedNoSorting()
+{
+    QFETCH(Screen, screen);
+    QFETCH(QString, button);
+    QueryScreen* s = openScreen(screen);
+    for (QWidget* box : boxesOf(s, button))
+        fill(box, "x");
+    press(s, buttonName(s->config(), button));
+    QVERIFY(m_messages->shown.isEmpty());
+    const bool server = m_fixture.db().onServer();
+    const RecordSource::Keyed keyed = RecordSource::keyed(s->Adodc1->recordSource(), s->Adodc1->parameters(), server);
+    const QString alias = server ? QStringLiteral(" AS page") : QString();
+    const QStringList statements = { QStringLiteral("SELECT * FROM (%1)%2 LIMIT 256").arg(keyed.text, alias),
+        viewStatements(s->Adodc1->recordSource(), s->Adodc1->parameters(), server).at(2) };
+    // The server sorts a few rows rather than read them through an index unless told not to.
+    if (server)
+        QVERIFY(m_fixture.db().exec("SET enable_sort = off"));
+    for (const QString& statement : statements) {
+        const QString plan = m_fixture.db().plan(statement, s->Adodc1->parameters()).join('\n');
+        QVERIFY2(!plan.isEmpty(), qPrintable(statement));
+        QVERIFY2(!plan.contains(server ? "Sort" : "TEMP B-TREE"), qPrintable(statement + "\n" + plan));
     }
 }
 
