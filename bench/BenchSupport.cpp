@@ -23,6 +23,18 @@ void figure(const char* name, double value, const char* unit, double baseline)
     std::printf("%s: %.1f %s (baseline: %.1f %s)\n", name, value, unit, baseline, unit);
 }
 
+void figure(const char* name, double value, const char* unit, const std::vector<Baseline>& baselines)
+{
+    QString beside;
+    for (const Baseline& b : baselines) {
+        beside += beside.isEmpty() ? QStringLiteral("baseline ") : QStringLiteral("; ");
+        beside += QStringLiteral("%1: %2 %3").arg(b.what).arg(b.value, 0, 'f', 1).arg(unit);
+        if (&b == &baselines.front())
+            beside += QStringLiteral(", ratio %1").arg(b.value > 0 ? value / b.value : 0, 0, 'f', 2);
+    }
+    std::printf("%s: %.1f %s (%s)\n", name, value, unit, beside.toUtf8().constData());
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())

@@ -15,6 +15,13 @@ namespace Bench {
 void note(const QString& text);
 // One line "name: value unit (baseline: value unit)".
 void figure(const char* name, double value, const char* unit, double baseline);
+// One line "name: value unit (baseline WHAT: value unit, ratio R; OTHER: value unit)": the first
+// baseline is the one the ratio is taken to.
+struct Baseline {
+    const char* what;
+    double value;
+};
+void figure(const char* name, double value, const char* unit, const std::vector<Baseline>& baselines);
 double median(std::vector<double> values);
 
 struct Memory {

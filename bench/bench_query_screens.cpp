@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -78,6 +79,45 @@ double clickAndPaint(QueryScreen* screen, QPushButton* button)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The best statements of the same meaning as a screen's record source, for the shell: its count
+// on the table that holds one row per row shown, and its first page of 256 rows, once through
+// the indexes and once in key order with the condition kept from them (whichever is quicker is
+// the best).
+QStringList bestStatements(const QString& source)
+{
+    static const QRegularExpression form(QStringLiteral("^select\\s+\\*\\s+from\\s+(\\w+)\\s*(?:where\\s+(.+))?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = form.match(source.trimmed());
+    if (!match.hasMatch())
+        return {};
+    const QString view = match.captured(1).toLower();
+    const QString table = view == "gztj" ? "gz" : view == "zgjlcj" ? "zgjl" : view;
+    const QString key = view == "gztj" ? "编号" : view == "zgjlcj" ? "id" : "rowid";
+    const QString condition = match.captured(2);
+    const QString where = condition.isEmpty() ? QString() : " WHERE " + condition;
+    const QString count = QStringLiteral("SELECT count(*) FROM %1%2; ").arg(table, where);
+    const QString page = QStringLiteral("SELECT * FROM %1%2 ORDER BY %3 LIMIT 256").arg(view, where, key);
+    QStringList statements { count + page };
+    if (!condition.isEmpty())
+        statements << count
+                + QStringLiteral("SELECT * FROM %1 WHERE +(%2) ORDER BY %3 LIMIT 256").arg(view, condition, key);
+    return statements;
+}
+
+// The quickest of the best statements, each the median of five runs of the shell.
+Bench::CliRun bestBaseline(const QString& file, const QString& source, const QVariantList& parameters)
+{
+    Bench::CliRun best;
+    for (const QString& statements : bestStatements(source)) {
+        const Bench::CliRun run = Bench::cliBaseline(file, statements, parameters, kRuns);
+        if (!run.ok)
+            return run;
+        if (!best.ok || run.ms < best.ms)
+            best = run;
+    }
+    return best;
+}
+
 template <class Screen> bool benchScreen(const QString& file, const QList<Button>& buttons)
 {
     Screen::showScreen();
@@ -94,10 +134,12 @@ template <class Screen> bool benchScreen(const QString& file, const QList<Button
             times.push_back(clickAndPaint(screen, button));
         const Bench::CliRun cli
             = Bench::cliBaseline(file, screen->Adodc1->recordSource(), screen->Adodc1->parameters());
-        ok = ok && cli.ok;
+        const Bench::CliRun best = bestBaseline(file, screen->Adodc1->recordSource(), screen->Adodc1->parameters());
+        ok = ok && cli.ok && best.ok;
         const QString label
             = QStringLiteral("%1 %2 (%3 rows)").arg(screen->objectName(), b.title).arg(screen->Adodc1->rows());
-        Bench::figure(label.toUtf8().constData(), Bench::median(times), "ms", cli.ms);
+        Bench::figure(label.toUtf8().constData(), Bench::median(times), "ms",
+            { { "best statement (count, first 256 rows)", best.ms }, { "every row printed", cli.ms } });
     }
     screen->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

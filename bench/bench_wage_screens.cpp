@@ -6,11 +6,13 @@
 #include "Form16.h"
 #include "Form7.h"
 #include "Messages.h"
+#include "NavigationBar.h"
 #include "ScreenRegistry.h"
 #include "frmgz.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
 
@@ -75,6 +77,41 @@ StoreTimes benchStores(const QString& file)
     return { Bench::median(first), Bench::median(later), Bench::median(shell) };
 }
 
+// The last row reached on a newly opened grid, by "最后一条" or by Ctrl+End in the grid, until
+// painted (medians of five openings).
+struct LastRowTimes {
+    double button = 0, keys = 0;
+    bool reached = true;
+};
+LastRowTimes benchLastRow()
+{
+    std::vector<double> button, keys;
+    LastRowTimes times;
+    for (int round = 0; round < 10; ++round) {
+        frmgz::showScreen();
+        frmgz* grid = ScreenRegistry::find<frmgz>();
+        grid->DataGrid1->setFocus(); // where the clerk's keys go
+        showAndPaint(grid);
+        QElapsedTimer timer;
+        timer.start();
+        if (round % 2 == 0) {
+            grid->navigation->findChild<QAbstractButton*>(QStringLiteral("last"))->click();
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QApplication::sendEvent(grid->DataGrid1, &press);
+        }
+        grid->grab();
+        (round % 2 == 0 ? button : keys).push_back(timer.nsecsElapsed() / 1e6);
+        const int last = grid->datPrimaryRS->rows() - 1;
+        times.reached = times.reached && (round % 2 == 1 || grid->datPrimaryRS->currentRow() == last)
+            && !grid->datPrimaryRS->text(last, 0).isEmpty();
+        closeWindow(grid);
+    }
+    times.button = Bench::median(button);
+    times.keys = Bench::median(keys);
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,6 +147,12 @@ int main(int argc, char** argv)
     const QString firstKey = grid->datPrimaryRS->currentText(QStringLiteral("编号"));
     closeWindow(grid);
     const StoreTimes stores = benchStores(setup->file);
+    const LastRowTimes lastRow = benchLastRow();
+    const Bench::CliRun lastCli = Bench::cliBaseline(setup->file,
+        QStringLiteral(
+            "select 编号,员工编号,补贴,底薪,房贴,加班费,奖金,住房公积金,养老金,医疗保险,所得税,计发时间 from "
+            "gz order by 编号 desc limit 50"),
+        {}, 5);
 
     timer.restart();
     const Status opened = Form7::showOnEmployee(employee);
@@ -144,11 +187,14 @@ int main(int argc, char** argv)
     Bench::figure("frmgz rss growth", gridRss, "MiB", gridCli.peakMiB);
     Bench::figure("frmgz first 更新 of one changed row", stores.first, "ms", stores.shell);
     Bench::figure("frmgz later 更新 of one changed row", stores.later, "ms", stores.shell);
+    Bench::figure("frmgz 最后一条 on a newly opened grid, painted", lastRow.button, "ms", lastCli.ms);
+    Bench::figure("frmgz Ctrl+End on a newly opened grid, painted", lastRow.keys, "ms", lastCli.ms);
     Bench::figure("Form7 on one employee shown", formMs, "ms", oneCli.ms);
     Bench::figure("Form7 re-pointed to one employee", repointMs, "ms", oneCli.ms);
     Bench::figure("Form16 first rows shown", pickerMs, "ms", pickerCli.ms);
     if (!opened)
         Bench::note("Form7: " + opened.description());
-    const bool baselinesRan = gridCli.ok && oneCli.ok && pickerCli.ok && stores.first > 0 && stores.shell > 0;
-    return opened && repointed && !failed && wageRows > 0 && baselinesRan ? 0 : 2;
+    const bool baselinesRan
+        = gridCli.ok && oneCli.ok && pickerCli.ok && lastCli.ok && stores.first > 0 && stores.shell > 0;
+    return opened && repointed && !failed && wageRows > 0 && lastRow.reached && baselinesRan ? 0 : 2;
 }

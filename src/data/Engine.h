@@ -85,6 +85,10 @@ public:
     // Fills in how a keyed record source is counted: count, largestKey and sizes (both in one
     // row) with its parameters, each as this engine answers it fastest. keyed.text is set.
     virtual void addSizeStatements(RecordSource::Keyed& keyed, bool storedQuery) const = 0;
+    // A condition written so that the planner does not look it up in an index, for rows that are
+    // quicker to read in key order when the condition selects many; empty where the planner
+    // itself tells how many a condition selects.
+    virtual QString unindexed(const QString& condition) const = 0;
     // Several clerks write the same rows at once: every store checks that its row still holds
     // all that was read, not only where a key may be given again to another row.
     virtual bool storesCheckWholeRows() const = 0;

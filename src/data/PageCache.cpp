@@ -17,11 +17,21 @@ const int kPageSize = 256;
 const int kMaxCachedRows = 20000;
 const int kFirstKeyPage = 4096; // later key pages double, up to
 const int kMaxKeyPage = 262144;
+const int kLastKeys = 2 * kPageSize; // read by descending key when a row among them is first asked for
 const qint64 kGoneKeys = std::numeric_limits<qint64>::min() / 2; // far from new keys and real ones
 
 Status readFailure(const QSqlDatabase& db, const QSqlQuery& query)
 {
     return Status::failure(QStringLiteral("无法读取数据：%1").arg(Engine::of(db).describe(query.lastError())));
+}
+
+// The text to read `wanted` rows of the source by: in key order from the start of the range
+// when that finds them sooner than walking every row an index gives for the condition (the
+// rows are spread evenly enough over the keys for the estimate).
+const QString& textFor(const RecordSource::Keyed& keyed, qint64 wanted, qint64 count, qint64 maxKey)
+{
+    const bool scanSooner = !keyed.inKeyOrder.isEmpty() && wanted * maxKey < count * count;
+    return scanSooner ? keyed.inKeyOrder : keyed.text;
 }
 
 } // namespace
@@ -41,14 +51,31 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
     QSqlDatabase& db = connection->database();
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    const QString firstPage = QStringLiteral("SELECT * FROM (%1) AS src LIMIT ?").arg(keyed.text);
-    const int skipped = keyed.ownOrder ? 0 : 2; // the size and the largest key ahead of each row
-    if (!query.prepare(keyed.ownOrder ? firstPage
-                                      : QStringLiteral("SELECT sizes.*, page.* FROM (%1) AS sizes "
-                                                       "LEFT JOIN (%2) AS page ON 1 = 1")
-                                            .arg(keyed.sizes, firstPage)))
+    qint64 count = 0;
+    Key maxKey = 0;
+    // A source that can be read in two ways is counted first: which is quicker depends on the count.
+    const bool countedFirst = !keyed.inKeyOrder.isEmpty() && !keyed.ownOrder;
+    if (countedFirst) {
+        if (!query.prepare(keyed.sizes))
+            return readFailure(db, query);
+        for (const QVariant& p : keyed.sizesParameters)
+            query.addBindValue(p);
+        if (!query.exec() || !query.next())
+            return readFailure(db, query);
+        count = query.value(0).toLongLong();
+        maxKey = query.value(1).toLongLong();
+        query.finish();
+    }
+    const QString firstPage
+        = QStringLiteral("SELECT * FROM (%1) AS src LIMIT ?").arg(textFor(keyed, kPageSize, count, maxKey));
+    const bool sizesAhead = !keyed.ownOrder && !countedFirst;
+    const int skipped = sizesAhead ? 2 : 0; // the size and the largest key ahead of each row
+    if (!query.prepare(sizesAhead ? QStringLiteral("SELECT sizes.*, page.* FROM (%1) AS sizes "
+                                                   "LEFT JOIN (%2) AS page ON 1 = 1")
+                                        .arg(keyed.sizes, firstPage)
+                                  : firstPage))
         return readFailure(db, query);
-    if (!keyed.ownOrder)
+    if (sizesAhead)
         for (const QVariant& p : keyed.sizesParameters)
             query.addBindValue(p);
     for (const QVariant& p : keyed.parameters)
@@ -60,8 +87,6 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
     QStringList columns;
     for (int i = skipped + 1; i < record.count(); ++i)
         columns.append(record.fieldName(i));
-    qint64 count = 0;
-    Key maxKey = 0;
     QVector<Key> keys;
     QHash<Key, Row> rows;
     while (query.next()) {
@@ -104,7 +129,8 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
     m_rows = rows;
     m_keys = keys;
     m_unread = int(std::max<qint64>(0, count - keys.size()));
-    m_maxKey = maxKey;
+    m_count = count;
+    m_maxKey = m_bound = maxKey;
     if (!keys.isEmpty())
         m_lastKey = keys.last();
     if (!isEmpty())
@@ -118,73 +144,143 @@ void PageCache::clear()
     m_query = {};
     m_columns.clear();
     m_keys.clear();
+    m_tail.clear();
+    m_lastKeysRead = false;
     m_unread = 0;
     m_newKeys.clear();
     m_rows.clear();
     m_pinned.clear();
 }
 
-// Keys in pages that grow as the reader goes further, so that the last row of a large table is
+// One page of the keys not read yet (after the last read, up to the bound), in key order; from
+// the end of that range downwards when asked for the last keys.
+bool PageCache::readKeyPage(int wanted, bool last, QVector<Key>* into)
+{
+    QSqlQuery query(m_connection->database());
+    query.setForwardOnly(true);
+    const QString after = m_keys.isEmpty() ? QString() : QStringLiteral("%1 > ? AND ").arg(RecordSource::kKeyAlias);
+    if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2) AS src WHERE %3%1 <= ? ORDER BY %1%4 LIMIT ?")
+                           .arg(RecordSource::kKeyAlias, textFor(m_query, wanted, m_count, m_maxKey), after,
+                               last ? QStringLiteral(" DESC") : QString()))) {
+        tellReadFailure(Engine::of(m_connection->database()).describe(query.lastError()));
+        return false;
+    }
+    for (const QVariant& p : m_query.parameters)
+        query.addBindValue(p);
+    if (!m_keys.isEmpty())
+        query.addBindValue(m_lastKey);
+    query.addBindValue(m_bound);
+    query.addBindValue(wanted);
+    if (!query.exec()) {
+        tellReadFailure(Engine::of(m_connection->database()).describe(query.lastError()));
+        return false;
+    }
+    while (query.next())
+        into->append(query.value(0).toLongLong());
+    query.finish();
+    return true;
+}
+
+// Rows deleted since they were counted show empty where they were counted, as gone rows do; once
+// every key is read the last ones join the rest.
+void PageCache::endKeys(int read, int wanted)
+{
+    m_unread -= read;
+    if (read < wanted) {
+        for (; m_unread > 0; --m_unread)
+            m_keys.append(m_nextGoneKey++);
+    }
+    if (m_unread == 0) {
+        m_keys += m_tail;
+        m_tail.clear();
+    }
+}
+
+// Keys in pages that grow as the reader goes further, so that a row far down a large table is
 // reached in a few dozen statements. A key page that cannot be read is told and read again next time.
 bool PageCache::readKeysTo(int row)
 {
     while (row >= m_keys.size() && m_unread > 0) {
         const int wanted = std::min(m_unread, std::clamp(int(m_keys.size()), kFirstKeyPage, kMaxKeyPage));
-        QSqlQuery query(m_connection->database());
-        query.setForwardOnly(true);
-        const QString after = m_keys.isEmpty() ? QString() : QStringLiteral("%1 > ? AND ").arg(RecordSource::kKeyAlias);
-        if (!query.prepare(QStringLiteral("SELECT %1 FROM (%2) AS src WHERE %3%1 <= ? ORDER BY %1 LIMIT ?")
-                               .arg(RecordSource::kKeyAlias, m_query.text, after))) {
-            tellReadFailure(Engine::of(m_connection->database()).describe(query.lastError()));
+        QVector<Key> keys;
+        if (!readKeyPage(wanted, false, &keys))
             return false;
-        }
-        for (const QVariant& p : m_query.parameters)
-            query.addBindValue(p);
-        if (!m_keys.isEmpty())
-            query.addBindValue(m_lastKey);
-        query.addBindValue(m_maxKey);
-        query.addBindValue(wanted);
-        if (!query.exec()) {
-            tellReadFailure(Engine::of(m_connection->database()).describe(query.lastError()));
-            return false;
-        }
-        int read = 0;
-        while (query.next()) {
-            m_lastKey = query.value(0).toLongLong();
-            m_keys.append(m_lastKey);
-            ++read;
-        }
-        query.finish();
-        m_unread -= read;
-        if (read < wanted) { // rows deleted since they were counted: they show empty, as gone rows do
-            for (; m_unread > 0; --m_unread)
-                m_keys.append(m_nextGoneKey++);
-        }
+        m_keys += keys;
+        if (!keys.isEmpty())
+            m_lastKey = keys.last();
+        endKeys(int(keys.size()), wanted);
     }
     return row < m_keys.size();
 }
 
+// The last rows are read by descending key, once, so that the end of a large table is reached
+// in one statement; the keys between are read from the front as before, up to the last ones.
+bool PageCache::readLastKeys()
+{
+    m_lastKeysRead = true;
+    const int wanted = std::min(m_unread, kLastKeys);
+    QVector<Key> keys;
+    if (!readKeyPage(wanted, true, &keys)) {
+        m_lastKeysRead = false;
+        return false;
+    }
+    std::reverse(keys.begin(), keys.end());
+    if (!keys.isEmpty())
+        m_bound = keys.first() - 1;
+    m_tail = keys + m_tail; // before this view's new rows
+    endKeys(int(keys.size()), wanted);
+    return true;
+}
+
+const PageCache::Key* PageCache::knownKey(int row) const
+{
+    if (row < 0)
+        return nullptr;
+    if (row < m_keys.size())
+        return &m_keys.at(row);
+    const int inTail = row - int(m_keys.size()) - m_unread;
+    return inTail >= 0 && inTail < m_tail.size() ? &m_tail.at(inTail) : nullptr;
+}
+
+PageCache::Key* PageCache::slot(int row) { return const_cast<Key*>(std::as_const(*this).knownKey(row)); }
+
 PageCache::Key PageCache::keyAt(int row)
 {
-    if (row >= m_keys.size() && !readKeysTo(row))
-        return m_nextGoneKey; // unknown until the keys can be read
-    return m_keys.at(row);
+    if (const Key* known = knownKey(row))
+        return *known;
+    if (row >= 0 && row < size()) {
+        if (!m_lastKeysRead && row >= size() - int(m_tail.size()) - kLastKeys && readLastKeys())
+            if (const Key* known = knownKey(row))
+                return *known;
+        if (readKeysTo(row))
+            return *knownKey(row);
+    }
+    return m_nextGoneKey; // unknown until the keys can be read
+}
+
+bool PageCache::isNew(int row) const
+{
+    const Key* k = knownKey(row);
+    return k && m_newKeys.contains(*k);
 }
 
 int PageCache::indexOf(Key key)
 {
-    const int at = int(m_keys.indexOf(key));
-    if (at >= 0 || m_unread == 0)
+    if (const int at = int(m_keys.indexOf(key)); at >= 0)
         return at;
-    readKeysTo(size() - 1);
+    if (const int at = int(m_tail.indexOf(key)); at >= 0)
+        return int(m_keys.size()) + m_unread + at;
+    if (m_unread == 0)
+        return -1;
+    readKeysTo(int(m_keys.size()) + m_unread - 1);
     return int(m_keys.indexOf(key));
 }
 
+// After every stored row, whether or not their keys have been read.
 PageCache::Key PageCache::appendNew()
 {
-    readKeysTo(size() - 1);
     const Key k = m_nextNewKey++;
-    m_keys.append(k);
+    (m_unread > 0 ? m_tail : m_keys).append(k);
     m_newKeys.insert(k);
     return k;
 }
@@ -195,7 +291,7 @@ PageCache::Key PageCache::makeNew(int row)
     m_rows.remove(old);
     m_pinned.remove(old);
     const Key k = m_nextNewKey++;
-    m_keys[row] = k;
+    *slot(row) = k;
     m_newKeys.insert(k);
     return k;
 }
@@ -203,7 +299,10 @@ PageCache::Key PageCache::makeNew(int row)
 void PageCache::removeAt(int row)
 {
     const Key k = keyAt(row);
-    m_keys.remove(row);
+    if (row < m_keys.size())
+        m_keys.remove(row);
+    else
+        m_tail.remove(row - int(m_keys.size()) - m_unread);
     m_newKeys.remove(k);
     m_rows.remove(k);
     m_pinned.remove(k);
@@ -217,8 +316,9 @@ bool PageCache::fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into)
     marks.fill(QStringLiteral("?"), keys.size());
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) AS src WHERE %2 IN (%3)")
-                           .arg(m_query.text, RecordSource::kKeyAlias, marks.join(','))))
+    if (!query.prepare(
+            QStringLiteral("SELECT * FROM (%1) AS src WHERE %2 IN (%3)")
+                .arg(textFor(m_query, keys.size(), m_count, m_maxKey), RecordSource::kKeyAlias, marks.join(','))))
         return false;
     for (const QVariant& p : m_query.parameters)
         query.addBindValue(p);
@@ -247,11 +347,11 @@ void PageCache::loadPageOf(int row)
     }
     const int first = row - row % kPageSize;
     const int last = std::min(size(), first + kPageSize);
-    if (!readKeysTo(last - 1))
-        return;
     QVector<Key> wanted;
     for (int i = first; i < last; ++i) {
-        const Key k = m_keys.at(i);
+        const Key k = keyAt(i);
+        if (!knownKey(i))
+            return;
         if (!m_newKeys.contains(k) && !m_rows.contains(k))
             wanted.append(k);
     }
@@ -292,7 +392,8 @@ const PageCache::Row* PageCache::row(int row)
 
 PageCache::Row PageCache::held(int row) const
 {
-    return row < m_keys.size() ? m_rows.value(m_keys.at(row), Row(m_columns.size())) : Row(m_columns.size());
+    const Key* k = knownKey(row);
+    return k ? m_rows.value(*k, Row(m_columns.size())) : Row(m_columns.size());
 }
 
 std::optional<PageCache::Row> PageCache::fetch(Key key)
@@ -309,7 +410,7 @@ void PageCache::replace(int row, Key newKey, const Row& values)
     m_newKeys.remove(old);
     m_rows.remove(old);
     m_pinned.remove(old);
-    m_keys[row] = newKey;
+    *slot(row) = newKey;
     m_rows.insert(newKey, values);
     m_pinned.insert(newKey);
 }

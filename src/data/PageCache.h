@@ -3,8 +3,8 @@
 // page at a time by key when first asked for and dropped again when too many are held. A source
 // in key order is counted when read and its keys are read in pages as they are reached (keyset:
 // the keys after the last one read, up to the largest key counted), so that the first rows cost
-// the same in a table of any size; no statement stays open between calls, so writers are never
-// kept waiting.
+// the same in a table of any size; the last rows' keys are read from the end, so that they do
+// too; no statement stays open between calls, so writers are never kept waiting.
 #include "RecordSource.h"
 #include "Status.h"
 
@@ -31,7 +31,7 @@ public:
     void clear();
 
     const QStringList& columns() const { return m_columns; }
-    int size() const { return int(m_keys.size()) + m_unread; }
+    int size() const { return int(m_keys.size()) + m_unread + int(m_tail.size()); }
     bool isEmpty() const { return size() == 0; }
     // Reads keys up to the row when they have not been read yet.
     Key keyAt(int row);
@@ -39,10 +39,9 @@ public:
     int indexOf(Key key);
 
     // A new row of this view, not yet in the database.
-    bool isNew(int row) const { return row >= 0 && row < m_keys.size() && m_newKeys.contains(m_keys.at(row)); }
+    bool isNew(int row) const;
     const QSet<Key>& newKeys() const { return m_newKeys; }
-    // Appends a new row (after every stored row, whose keys are read first) and returns its
-    // provisional key.
+    // Appends a new row (after every stored row) and returns its provisional key.
     Key appendNew();
     // A row whose stored row is gone becomes a new row of this view, in its place; its new key.
     Key makeNew(int row);
@@ -68,15 +67,28 @@ public:
 private:
     bool fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into);
     void loadPageOf(int row);
+    bool readKeyPage(int wanted, bool last, QVector<Key>* into);
+    void endKeys(int read, int wanted);
     bool readKeysTo(int row);
+    bool readLastKeys();
+    // The key of a row when it has been read (or the row is new), else nullptr.
+    const Key* knownKey(int row) const;
+    Key* slot(int row);
     void tellReadFailure(const QString& description);
 
     Connection* m_connection = nullptr;
     RecordSource::Keyed m_query;
     QStringList m_columns;
-    QVector<Key> m_keys; // read so far, then this view's new rows
-    int m_unread = 0; // counted rows whose keys are not read yet
+    // The keys read from the front, then the counted rows whose keys are not read yet, then the
+    // last keys (once read by descending key), then this view's new rows in m_tail or, when every
+    // key is read, in m_keys.
+    QVector<Key> m_keys;
+    int m_unread = 0;
+    QVector<Key> m_tail;
+    bool m_lastKeysRead = false;
+    Key m_bound = 0; // the largest key the front's pages may read
     Key m_lastKey = 0; // the last key read, when some was
+    qint64 m_count = 0; // the rows counted
     Key m_maxKey = 0; // the largest key counted
     QSet<Key> m_newKeys;
     Key m_nextNewKey;

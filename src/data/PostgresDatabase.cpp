@@ -465,6 +465,9 @@ void PostgresDatabase::addSizeStatements(RecordSource::Keyed& keyed, bool stored
     keyed.sizesParameters = keyed.parameters;
 }
 
+// The server's statistics tell its planner how many rows a condition selects.
+QString PostgresDatabase::unindexed(const QString&) const { return {}; }
+
 QVariant PostgresDatabase::lastInsertKey(QSqlDatabase& db, const QSqlQuery&, const SourceDef&) const
 {
     QSqlQuery last(db);

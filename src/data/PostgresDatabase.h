@@ -39,6 +39,7 @@ public:
     // keeps hidden.
     QString everyColumnOf(const SourceDef& source) const override;
     void addSizeStatements(RecordSource::Keyed& keyed, bool storedQuery) const override;
+    QString unindexed(const QString& condition) const override;
     bool storesCheckWholeRows() const override { return true; }
     // The server counts the rows its INSTEAD OF triggers took.
     bool countsRowsThroughTriggers() const override { return true; }

@@ -43,6 +43,40 @@ QString sourceName(const QString& source)
     return name;
 }
 
+namespace {
+
+// A stored query with one row per row of its table: read whole, it is counted on that table
+// (whose smallest index SQLite counts without reading the rows); with a condition, an engine
+// whose planner cannot tell how many rows the condition selects may also read it in key order.
+void readRecordsOf(Keyed* query, QString source, const Engine& engine)
+{
+    while (source.endsWith(';'))
+        source.chop(1);
+    static const QRegularExpression whole(
+        QStringLiteral("^(?:select\\s+\\*\\s+from\\s+)?(\\w+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression filtered(QStringLiteral("^select\\s+\\*\\s+from\\s+(\\w+)\\s+where\\s+(.+)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression clauses(QStringLiteral("\\b(order|group|limit|union|intersect|except|window)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString& key = query->target->keyColumn;
+    const QString& table = query->target->rowsOf;
+    if (whole.match(source).hasMatch()) {
+        query->count = QStringLiteral("SELECT count(*) FROM %1").arg(table);
+        query->largestKey = QStringLiteral("SELECT max(%1) FROM %2").arg(key, table);
+        query->sizes = QStringLiteral("SELECT (%1) AS __rows, (%2) AS __largest").arg(query->count, query->largestKey);
+        query->sizesParameters = {};
+        return;
+    }
+    const QRegularExpressionMatch match = filtered.match(source);
+    if (!match.hasMatch() || clauses.match(match.captured(2)).hasMatch())
+        return;
+    if (const QString unindexed = engine.unindexed(match.captured(2)); !unindexed.isEmpty())
+        query->inKeyOrder = QStringLiteral("SELECT %1 AS %2, * FROM %3 WHERE %4 ORDER BY %2")
+                                .arg(key, kKeyAlias, match.captured(1), unindexed);
+}
+
+} // namespace
+
 // A source of its own rows is keyed by the row key, and without an order of its own lists its rows
 // in key order (the order they were added), not in whatever order an index the planner happens
 // to choose gives. Any other is keyed by row number, in its own order.
@@ -76,6 +110,8 @@ Keyed keyed(const QString& source, const QVariantList& parameters, const Engine&
     text.replace(select, QStringLiteral("SELECT %1 AS %2, ").arg(key, kKeyAlias));
     query.unordered = text;
     engine.addSizeStatements(query, query.target->storedQuery);
+    if (!query.target->rowsOf.isEmpty())
+        readRecordsOf(&query, source.trimmed(), engine);
     if (!query.ownOrder)
         text += QStringLiteral(" ORDER BY %1").arg(kKeyAlias);
     query.text = text;

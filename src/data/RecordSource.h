@@ -23,6 +23,10 @@ struct Keyed {
     QString sizes; // one row of both, as this engine answers it fastest, with
     QVariantList sizesParameters; // its parameter values
     QVariantList parameters;
+    // SQLite, a condition on a stored query with one row per record: the same rows with the
+    // condition kept from the indexes, read in key order so that a page ends at its last row
+    // (sooner than sorting every row an index finds when the rows are many); empty: none.
+    QString inKeyOrder;
     const SourceDef* target = nullptr; // the table or stored query read, when ours
     bool writable = false; // its rows are the target's own, one each, and can be written back
     bool ownOrder = false; // the source has an ORDER BY of its own

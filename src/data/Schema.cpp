@@ -115,8 +115,14 @@ QList<SourceDef> makeSources()
             .keyColumn = "id",
             .storedQuery = true,
             .storedIn = "zgjl",
+            .rowsOf = "zgjl",
             .recordWords = "培训记录" },
-        { .name = "gztj", .columns = gztj, .keyColumn = "编号", .writable = false, .storedQuery = true },
+        { .name = "gztj",
+            .columns = gztj,
+            .keyColumn = "编号",
+            .writable = false,
+            .storedQuery = true,
+            .rowsOf = "gz" },
     };
 }
 

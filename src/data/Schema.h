@@ -33,6 +33,7 @@ struct SourceDef {
     bool writable = true;
     bool storedQuery = false; // a view over tables, made by each engine in its own dialect
     QString storedIn {}; // a stored query written through its triggers: the table its own columns are in
+    QString rowsOf {}; // a stored query with one row per row of this table, its employee's columns beside them
     QString recordWords {}; // what one row is called where a message names it (培训记录, 部门)
     QList<QStringList> indexes {}; // a table's indexes, each on these columns in their own collation
 

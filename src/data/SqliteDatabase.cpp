@@ -372,6 +372,9 @@ void SqliteDatabase::addSizeStatements(RecordSource::Keyed& keyed, bool storedQu
     }
 }
 
+// A unary plus keeps SQLite from looking a term up in an index; the value is the same.
+QString SqliteDatabase::unindexed(const QString& condition) const { return QStringLiteral("+(%1)").arg(condition); }
+
 // Through a stored query's INSTEAD OF trigger lastInsertId is stale: the table's own sequence,
 // read under the write lock the insert took, says which key it drew.
 QVariant SqliteDatabase::lastInsertKey(QSqlDatabase& db, const QSqlQuery& query, const SourceDef& target) const

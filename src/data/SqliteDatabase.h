@@ -34,6 +34,7 @@ public:
     // rowid is hidden from *.
     QString everyColumnOf(const SourceDef&) const override { return QStringLiteral("*"); }
     void addSizeStatements(RecordSource::Keyed& keyed, bool storedQuery) const override;
+    QString unindexed(const QString& condition) const override;
     bool storesCheckWholeRows() const override { return false; }
     // SQLite counts none of the rows its INSTEAD OF triggers change.
     bool countsRowsThroughTriggers() const override { return false; }

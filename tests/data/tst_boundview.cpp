@@ -221,7 +221,8 @@ void TestBoundView::updateBatchIsAllOrNothing()
 }
 
 // Keys not read before a row is deleted elsewhere skip it; keys read before show it empty in its
-// place. The store of the first row leaves the keys after the first page unread.
+// place. The store of the first row leaves the keys after the first page unread, and the last
+// rows are read from the end.
 void TestBoundView::updateBatchReadsNoKeysOfRowsItDoesNotStore()
 {
     m_db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
@@ -237,7 +238,8 @@ void TestBoundView::updateBatchReadsNoKeysOfRowsItDoesNotStore()
     QCOMPARE(m_db->scalar("SELECT 底薪 FROM gz WHERE 编号 = (SELECT min(编号) FROM gz)").toDouble(), 7.0);
     m_db->exec("DELETE FROM gz WHERE 底薪 = 10000");
     QCOMPARE(view.text(9999, base), QString("10001"));
-    QCOMPARE(view.text(199999, base), QString());
+    QCOMPARE(view.text(199999, base), QString("200000"));
+    QCOMPARE(view.rows(), 200000);
 }
 
 void TestBoundView::parametersAreNeverSqlText()

@@ -2,6 +2,7 @@
 // the transaction guard.
 #include "Connection.h"
 #include "ConnectionStrings.h"
+#include "JoinedEmployees.h"
 #include "PageCache.h"
 #include "RecordSource.h"
 #include "RowWriter.h"
@@ -27,8 +28,11 @@ private Q_SLOTS:
     void cacheOpensWithItsFirstPage();
     void cacheReadsPagesOnDemand();
     void cacheReadsKeysInPagesAsASnapshot();
+    void cacheReadsTheLastRowsFromTheEnd();
     void cacheFailureIsToldOnceAndNothingHeld();
     void cacheKeepsWhatItWasToldWasStored();
+    void cacheReadsManyRecordsOfEmployeesInKeyOrder_data();
+    void cacheReadsManyRecordsOfEmployeesInKeyOrder();
 
     void writerStoresAllOrNothing();
     void writerRefusesARowThatNoLongerHoldsWhatWasRead();
@@ -230,6 +234,32 @@ void TestBoundViewParts::cacheReadsKeysInPagesAsASnapshot()
     QCOMPARE(ordered.row(emptyFirst ? 0 : 9998)->at(0).toString(), QString("NEW"));
 }
 
+// The last row is read by descending key, not after every key before it; the keys between are
+// read from the front up to the last ones, and a row deleted since the count shows empty there.
+void TestBoundViewParts::cacheReadsTheLastRowsFromTheEnd()
+{
+    m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                              "INSERT INTO mang (员工编号) SELECT %1 FROM n")
+                   .arg(numbered(5)));
+    PageCache cache;
+    QVERIFY(cache.read(m_connection.get(), RecordSource::keyed("mang", {}, m_db->engine())).ok());
+    m_db->exec("DELETE FROM mang WHERE 员工编号 = 'E05000'");
+    QCOMPARE(cache.row(9999)->at(0).toString(), QString("E10000"));
+    QCOMPARE(cache.row(9488)->at(0).toString(), QString("E09489"));
+    const PageCache::Key fresh = cache.appendNew();
+    QCOMPARE(cache.size(), 10001);
+    QVERIFY(cache.isNew(10000) && !cache.isNew(9999));
+    QCOMPARE(cache.indexOf(fresh), 10000);
+    QCOMPARE(cache.row(4998)->at(0).toString(), QString("E04999"));
+    QCOMPARE(cache.row(4999)->at(0).toString(), QString("E05001"));
+    QVERIFY(cache.row(9487)->at(0).isNull());
+    QCOMPARE(cache.indexOf(cache.keyAt(9999)), 9999);
+    cache.removeAt(10000);
+    cache.removeAt(9999);
+    QCOMPARE(cache.size(), 9999);
+    QCOMPARE(cache.row(9998)->at(0).toString(), QString("E09999"));
+}
+
 void TestBoundViewParts::cacheFailureIsToldOnceAndNothingHeld()
 {
     m_db->addEmployee("A1", "张三");
@@ -263,6 +293,55 @@ void TestBoundViewParts::cacheKeepsWhatItWasToldWasStored()
     QCOMPARE(cache.row(1)->at(0).toString(), QString("B2"));
     QCOMPARE(cache.held(1).at(0).toString(), QString("B2"));
     QCOMPARE(cache.columnValues(0), QVariantList { "A1" });
+}
+
+void TestBoundViewParts::cacheReadsManyRecordsOfEmployeesInKeyOrder_data()
+{
+    QTest::addColumn<QString>("sex");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("first"); // 底薪 of the first row; then every third
+    QTest::newRow("one in three records") << "男" << 1000 << 3;
+    QTest::newRow("one record") << "女" << 1 << 3001;
+    QTest::newRow("none") << "无" << 0 << 0;
+}
+
+// Whichever way the cache reads the records of the employees that meet a condition (in key order
+// when they are many, through the indexes when few), it holds the same rows in the same order;
+// the whole stored query is counted on its table.
+void TestBoundViewParts::cacheReadsManyRecordsOfEmployeesInKeyOrder()
+{
+    QFETCH(QString, sex);
+    QFETCH(int, count);
+    QFETCH(int, first);
+    // a1's records belong to the first employee of that number in any letter case: A1.
+    m_db->exec("INSERT INTO mang (员工编号, 姓名, 性别) VALUES ('A1', '张三', '男'), ('B2', '李四', '女'), "
+               "('a1', '赵六', '女')");
+    m_db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+               "INSERT INTO gz (员工编号, 底薪) SELECT CASE i % 3 WHEN 0 THEN 'a1' ELSE 'Z9' END, i FROM n");
+    m_db->exec("INSERT INTO gz (员工编号, 底薪) VALUES ('B2', 3001)");
+    const QueryCondition condition = JoinedEmployees::recordsOf({ "\"性别\" = ?", { sex } });
+    const RecordSource::Keyed keyed
+        = RecordSource::keyed("select * from gztj where " + condition.where, condition.parameters, m_db->engine());
+    QCOMPARE(keyed.inKeyOrder.isEmpty(), m_db->onServer());
+    PageCache cache;
+    QVERIFY(cache.read(m_connection.get(), keyed).ok());
+    QCOMPARE(cache.size(), count);
+    const int base = int(cache.columns().indexOf("底薪"));
+    const int name = int(cache.columns().indexOf("姓名"));
+    for (int row : { 0, 255, 256, count / 2, count - 1 }) {
+        if (row < 0 || row >= count)
+            continue;
+        QCOMPARE(cache.row(row)->at(base).toInt(), first + 3 * row);
+        QCOMPARE(cache.row(row)->at(name).toString(), sex == "男" ? QString("张三") : QString("李四"));
+        QCOMPARE(cache.indexOf(cache.keyAt(row)), row);
+    }
+    QCOMPARE(cache.row(count), nullptr);
+
+    const RecordSource::Keyed whole = RecordSource::keyed("select * From gztj ", {}, m_db->engine());
+    QCOMPARE(whole.count, QString("SELECT count(*) FROM gz"));
+    QVERIFY(cache.read(m_connection.get(), whole).ok());
+    QCOMPARE(cache.size(), 3001);
+    QCOMPARE(cache.row(3000)->at(base).toInt(), 3001);
 }
 
 void TestBoundViewParts::writerStoresAllOrNothing()

@@ -670,10 +670,11 @@ void TestQueryScreens::equalitiesNeedNoSorting()
     press(s, buttonName(s->config(), button));
     QVERIFY(m_messages->shown.isEmpty());
     const bool server = m_fixture.db().onServer();
-    const RecordSource::Keyed keyed = RecordSource::keyed(s->Adodc1->recordSource(), s->Adodc1->parameters(), server);
+    const Engine& engine = m_fixture.db().engine();
+    const RecordSource::Keyed keyed = RecordSource::keyed(s->Adodc1->recordSource(), s->Adodc1->parameters(), engine);
     const QString alias = server ? QStringLiteral(" AS page") : QString();
     const QStringList statements = { QStringLiteral("SELECT * FROM (%1)%2 LIMIT 256").arg(keyed.text, alias),
-        viewStatements(s->Adodc1->recordSource(), s->Adodc1->parameters(), server).at(2) };
+        viewStatements(s->Adodc1->recordSource(), s->Adodc1->parameters(), engine, server).at(2) };
     // The server sorts a few rows rather than read them through an index unless told not to.
     if (server)
         QVERIFY(m_fixture.db().exec("SET enable_sort = off"));
