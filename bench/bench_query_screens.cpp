@@ -146,8 +146,9 @@ template <class Screen> bool benchScreen(const QString& file, const QList<Button
     return ok;
 }
 
-// The sqlite3 shell emptying query and copying every employee into it, as the staging does.
-double cliStaging(const QString& file)
+// The sqlite3 shell emptying query and copying every employee into it, as the staging does, in
+// one transaction or as two statements.
+double cliStaging(const QString& file, bool oneTransaction)
 {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -156,7 +157,8 @@ double cliStaging(const QString& file)
     process.start("sqlite3", { file });
     if (!process.waitForStarted())
         return -1;
-    process.write("DELETE FROM query;\nINSERT INTO query SELECT * FROM mang ORDER BY rowid;\n");
+    const QByteArray steps = "DELETE FROM query;\nINSERT INTO query SELECT * FROM mang ORDER BY rowid;\n";
+    process.write(oneTransaction ? "BEGIN;\n" + steps + "COMMIT;\n" : steps);
     process.closeWriteChannel();
     process.waitForFinished(-1);
     return process.exitCode() == 0 ? timer.nsecsElapsed() / 1e6 : -1;
@@ -165,9 +167,10 @@ double cliStaging(const QString& file)
 // "打印/导出" before any query: every employee staged, then the print dialog shown.
 bool benchStaging(const QString& file)
 {
-    std::vector<double> ours, shell;
+    std::vector<double> ours, shell, apart;
     for (int run = 0; run < kRuns; ++run) {
-        shell.push_back(cliStaging(file));
+        shell.push_back(cliStaging(file, true));
+        apart.push_back(cliStaging(file, false));
         Form4::showScreen();
         Form4* screen = ScreenRegistry::find<Form4>();
         QElapsedTimer timer;
@@ -180,8 +183,10 @@ bool benchStaging(const QString& file)
         screen->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    Bench::figure("Form4 打印/导出 staging every employee", Bench::median(ours), "ms", Bench::median(shell));
-    return *std::min_element(shell.begin(), shell.end()) >= 0;
+    Bench::figure("Form4 打印/导出 staging every employee", Bench::median(ours), "ms",
+        { { "shell DELETE and INSERT … SELECT in one transaction", Bench::median(shell) },
+            { "as two statements", Bench::median(apart) } });
+    return std::min(*std::min_element(shell.begin(), shell.end()), *std::min_element(apart.begin(), apart.end())) >= 0;
 }
 
 } // namespace

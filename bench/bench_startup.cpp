@@ -1,10 +1,17 @@
 // bench-startup: from process start to a screen's grid painted, as a clerk opening the program
-// meets it. bench/run.sh starts this once per run and prints the result beside the sqlite3 shell
-// printing the same query's first rows and a bare Qt window's start.
+// meets it, or to the login window painted as the program starts. bench/run.sh starts this once
+// per run and prints the result beside the sqlite3 shell printing the same query's first rows and
+// a bare Qt window's start.
 #include "BenchSupport.h"
 #include "DataGrid.h"
+#include "Fonts.h"
 #include "Form1.h"
+#include "Form12.h"
+#include "Form13.h"
+#include "Form9.h"
 #include "ScreenRegistry.h"
+#include "Settings.h"
+#include "Translations.h"
 #include "frmgz.h"
 
 #include <QApplication>
@@ -41,7 +48,7 @@ bool paintedWithRows(QWidget* screen)
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: bench-startup START_NS form1|frmgz|bare FILE\n");
+        std::fprintf(stderr, "usage: bench-startup START_NS form1|frmgz|form9|form13|login|bare FILE\n");
         return 1;
     }
     Bench::useOffscreenByDefault();
@@ -64,6 +71,20 @@ int main(int argc, char** argv)
     } else if (screen == QLatin1String("frmgz")) {
         frmgz::showScreen();
         ok = paintedWithRows(ScreenRegistry::find<frmgz>());
+    } else if (screen == QLatin1String("form9")) {
+        Form9::showScreen();
+        ok = paintedWithRows(ScreenRegistry::find<Form9>());
+    } else if (screen == QLatin1String("form13")) {
+        Form13::showScreen();
+        ok = paintedWithRows(ScreenRegistry::find<Form13>());
+    } else if (screen == QLatin1String("login")) { // what the program's main does
+        installSongFont();
+        installQtTranslation();
+        ok = Settings::chooseDatabase().isEmpty();
+        Form12 login;
+        login.show();
+        QApplication::processEvents();
+        login.grab();
     }
     std::printf("%.1f\n", sinceStart(argv[1]));
     std::fflush(stdout);

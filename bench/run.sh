@@ -104,15 +104,20 @@ startup() {
     local bare="" size file screen table query ms shell
     for size in ${STARTUP_SIZES:-10000 100000 1000000}; do
         file=$DATA/startup-$size.mdb
-        database "$file" --employees "$size" --wages "$size" --training 0
+        database "$file" --employees "$size" --wages "$size" --training "$size"
         if [ -z "$bare" ]; then
             bare=$(median5 startup_ms bare "$file") || return 1
             echo "bare Qt window painted: $bare ms"
+            ms=$(median5 startup_ms login "$file") || return 1
+            awk -v m="$ms" -v b="$bare" 'BEGIN {
+                printf "login window, start to painted: %.1f ms (baseline: bare window %.1f ms; ratio %.2f)\n", m, b, m / b }'
         fi
-        for screen in form1 frmgz; do
+        for screen in form1 frmgz form9 form13; do
             case $screen in
             form1) table=mang; query="select * from mang limit 50" ;;
             frmgz) table=gz; query="select 编号,员工编号,补贴,底薪,房贴,加班费,奖金,住房公积金,养老金,医疗保险,所得税,计发时间 from gz limit 50" ;;
+            form9) table=gztj; query="select * from gztj limit 50" ;;
+            form13) table=zgjlcj; query="select * from zgjlcj limit 50" ;;
             esac
             ms=$(median5 startup_ms "$screen" "$file") || return 1
             shell=$(median5 shell_ms "$file" "$query") || return 1

@@ -631,6 +631,8 @@ void TestReportEngine::stagingTwiceKeepsOnlyTheSecond()
 
 void TestReportEngine::failedStagingSaysWhyAndLeavesQueryEmpty()
 {
+    QVERIFY(PrintStaging::stage({})); // the staging before is emptied as well
+    QVERIFY(m_db->scalar("SELECT count(*) FROM query").toInt() > 0);
     const Status bad = PrintStaging::stage({ "no_such_column = ?", { 1 } });
     QVERIFY(!bad);
     QVERIFY(bad.description().contains(QStringLiteral("query")));
