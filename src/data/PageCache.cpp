@@ -66,8 +66,11 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
         maxKey = query.value(1).toLongLong();
         query.finish();
     }
+    // Counted apart, the page keeps to the rows counted: none added since.
     const QString firstPage
-        = QStringLiteral("SELECT * FROM (%1) AS src LIMIT ?").arg(textFor(keyed, kPageSize, count, maxKey));
+        = QStringLiteral("SELECT * FROM (%1) AS src%2 LIMIT ?")
+              .arg(textFor(keyed, kPageSize, count, maxKey),
+                  countedFirst ? QStringLiteral(" WHERE %1 <= ?").arg(RecordSource::kKeyAlias) : QString());
     const bool sizesAhead = !keyed.ownOrder && !countedFirst;
     const int skipped = sizesAhead ? 2 : 0; // the size and the largest key ahead of each row
     if (!query.prepare(sizesAhead ? QStringLiteral("SELECT sizes.*, page.* FROM (%1) AS sizes "
@@ -80,6 +83,8 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
             query.addBindValue(p);
     for (const QVariant& p : keyed.parameters)
         query.addBindValue(p);
+    if (countedFirst)
+        query.addBindValue(maxKey);
     query.addBindValue(keyed.ownOrder ? 0 : kPageSize); // in an order of its own, rows are read by key
     if (!query.exec())
         return readFailure(db, query);
