@@ -27,6 +27,7 @@ namespace {
 
 const QString kName = QStringLiteral("user");
 const QString kPassword = QStringLiteral("pass");
+const QString kNotClosed = QStringLiteral("\n窗口没有关闭。不要这个密码时，请清空密码框再关闭。");
 
 // A store that fails is told, so that what was typed is not lost unnoticed.
 void reportFailure(QWidget* parent, const Status& status)
@@ -124,11 +125,14 @@ bool Form10::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// Closing drops what was not stored, a password still in the box included, as it drops a name
-// being typed; the box losing the focus on the way out stores nothing.
+// The close box stores a password still in the box, as leaving the box on the way to "返回"
+// does; one that cannot be stored keeps the screen open with it. A name being typed is dropped.
 void Form10::closeEvent(QCloseEvent* event)
 {
-    m_closing = true;
+    if (!storePassword(kNotClosed)) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 
@@ -144,9 +148,12 @@ void Form10::onCommand2Clicked()
     runSkippingFailures({ [this] { return Adodc1->deleteCurrent(); } });
 }
 
-// A name still being typed is stored first; when that is refused the screen stays open with it.
+// A password still in the box and a name still being typed are stored first, the password before
+// the refresh makes another account current; when either is refused the screen stays open with it.
 void Form10::onCommand3Clicked()
 {
+    if (!storePassword(kNotClosed))
+        return;
     if (Adodc1->isCurrentDirty()) {
         const Status stored = runUntilFailure({ [this] { return checkName(); }, [this] { return Adodc1->update(); } });
         if (!stored) {
@@ -189,11 +196,14 @@ Status Form10::checkName() const
 }
 
 // The typed password becomes a fresh hash record of the current account; the box keeps the
-// text when it could not be stored, so that the clerk sees why and can try again.
-void Form10::storePassword()
+// text when it could not be stored, so that the clerk sees why (and what then) and can try again.
+// False while the box holds a password not stored.
+bool Form10::storePassword(const QString& whenRefused)
 {
-    if (m_storingPassword || m_closing || Text1->text().isEmpty())
-        return;
+    if (Text1->text().isEmpty())
+        return true;
+    if (m_storingPassword)
+        return false;
     m_storingPassword = true;
     QString record;
     const Status stored = runUntilFailure({
@@ -218,7 +228,8 @@ void Form10::storePassword()
         QString description = stored.description();
         if (!record.isEmpty())
             description.replace(record, QStringLiteral("…"));
-        reportFailure(this, Status::failure(QStringLiteral("密码没有保存：%1").arg(description)));
+        reportFailure(this, Status::failure(QStringLiteral("密码没有保存：%1%2").arg(description, whenRefused)));
     }
     m_storingPassword = false;
+    return bool(stored);
 }

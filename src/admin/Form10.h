@@ -29,7 +29,7 @@ private:
     void onText1LostFocus();
     void onText1ReturnPressed();
     bool onAdodc1WillMove();
-    void storePassword();
+    bool storePassword(const QString& whenRefused = {});
     Status checkName() const;
 
     BoundView* Adodc1; // every account: user, pass
@@ -42,5 +42,4 @@ private:
     QPushButton* Command3; // "返回"
 
     bool m_storingPassword = false;
-    bool m_closing = false;
 };

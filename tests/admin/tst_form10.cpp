@@ -38,6 +38,9 @@ private Q_SLOTS:
     void deleteAtOnce();
     void refusedStoresAreToldAndKept();
     void passwordWithoutAccountIsKept();
+    void closeBoxStoresThePassword();
+    void unstoredPasswordKeepsTheScreenOpen_data();
+    void unstoredPasswordKeepsTheScreenOpen();
     void accountChangedElsewhereSaysWhatToDo();
     void nameOfAnotherAccountIsRefused_data();
     void nameOfAnotherAccountIsRefused();
@@ -299,6 +302,12 @@ void TestForm10::passwordWithoutAccountIsKept()
     QVERIFY(rec.lastText().contains("添加"));
     QCOMPARE(passwordBox()->text(), QString("pw"));
     QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM [user]").toInt(), 0);
+    // Nor does the close box drop it; an emptied box lets the screen close.
+    QVERIFY(!m_form->close());
+    QCOMPARE(rec.shown.size(), 2);
+    QVERIFY(rec.lastText().contains("清空密码框"));
+    passwordBox()->clear();
+    QVERIFY(m_form->close());
 }
 
 // "返回" would store the refused name again: the refusal points at the close button, and the
@@ -323,6 +332,80 @@ void TestForm10::accountChangedElsewhereSaysWhatToDo()
     QCOMPARE(view()->currentText("user"), QString("clerk"));
     QCOMPARE(m_fixture.db().scalar("SELECT pass FROM [user]").toString(), QString("y"));
     QCOMPARE(rec.shown.size(), 1);
+}
+
+// The close box stores a password typed in the box and not yet stored, on the chosen account.
+void TestForm10::closeBoxStoresThePassword()
+{
+    const QString adminRecord = PasswordRecord::hash("adminpw");
+    m_fixture.db().exec("INSERT INTO [user] ([user], pass) VALUES ('admin', ?), ('clerk', ?)",
+        { adminRecord, PasswordRecord::hash("old") });
+    MessageRecorder rec;
+    open();
+    clickCell(grid(), 1, "user");
+    passwordBox()->setFocus();
+    QTest::keyClicks(passwordBox(), "clerkpw");
+    QVERIFY(m_form->close());
+    QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.lastText()));
+    QVERIFY(ScreenRegistry::isClosed(m_form));
+    QVERIFY(login("clerk", "clerkpw") == LoginResult::Accepted);
+    QCOMPARE(m_fixture.db().scalar("SELECT pass FROM [user] WHERE [user] = 'admin'").toString(), adminRecord);
+}
+
+void TestForm10::unstoredPasswordKeepsTheScreenOpen_data()
+{
+    QTest::addColumn<bool>("byReturn"); // "返回", else the close box
+    QTest::addColumn<bool>("givenUp"); // the clerk empties the box, else the refusal ends
+    QTest::newRow("close box, stored later") << false << false;
+    QTest::newRow("close box, given up") << false << true;
+    QTest::newRow("返回, stored later") << true << false;
+    QTest::newRow("返回, given up") << true << true;
+}
+
+// A password the database refuses stays in the box and keeps the screen open, whichever way it
+// is closed; stored later it goes to the account it was typed for, not to the one "返回"'s
+// refresh makes current.
+void TestForm10::unstoredPasswordKeepsTheScreenOpen()
+{
+    QFETCH(bool, byReturn);
+    QFETCH(bool, givenUp);
+    const QString adminRecord = PasswordRecord::hash("adminpw");
+    const QString clerkRecord = PasswordRecord::hash("old");
+    m_fixture.db().exec(
+        "INSERT INTO [user] ([user], pass) VALUES ('admin', ?), ('clerk', ?)", { adminRecord, clerkRecord });
+    MessageRecorder rec;
+    open();
+    clickCell(grid(), 1, "user");
+    QVERIFY(m_fixture.db().refuseChanges("user", "UPDATE", "locked by test"));
+    passwordBox()->setFocus();
+    QTest::keyClicks(passwordBox(), "clerkpw");
+    const auto closeScreen = [&] {
+        if (byReturn)
+            QTest::keyClick(m_form->findChild<QPushButton*>("Command3"), Qt::Key_Space);
+        else
+            m_form->close();
+    };
+    closeScreen();
+    QVERIFY(!rec.shown.isEmpty());
+    QVERIFY(rec.lastText().contains("密码没有保存"));
+    QVERIFY(rec.lastText().contains("清空密码框"));
+    QVERIFY(!ScreenRegistry::isClosed(m_form));
+    QCOMPARE(passwordBox()->text(), QString("clerkpw"));
+    QCOMPARE(view()->currentText("user"), QString("clerk"));
+
+    rec.shown.clear();
+    if (givenUp)
+        passwordBox()->clear();
+    else
+        QVERIFY(m_fixture.db().allowChanges("user", "UPDATE"));
+    closeScreen();
+    QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.lastText()));
+    QVERIFY(ScreenRegistry::isClosed(m_form));
+    QCOMPARE(m_fixture.db().scalar("SELECT pass FROM [user] WHERE [user] = 'admin'").toString(), adminRecord);
+    if (givenUp)
+        QCOMPARE(m_fixture.db().scalar("SELECT pass FROM [user] WHERE [user] = 'clerk'").toString(), clerkRecord);
+    else
+        QVERIFY(login("clerk", "clerkpw") == LoginResult::Accepted);
 }
 
 void TestForm10::nameOfAnotherAccountIsRefused_data()
@@ -421,6 +504,7 @@ void TestForm10::nameFollowsTheToolsRule()
     QCOMPARE(view()->currentText("user"), name);
     QCOMPARE(passwordBox()->text(), QString("pw"));
     QCOMPARE(m_fixture.db().scalar("SELECT count(*) FROM [user]").toInt(), 1);
+    passwordBox()->clear(); // given up, so that the screen closes
 }
 
 QTEST_MAIN(TestForm10)

@@ -229,6 +229,15 @@ bool TestDatabase::refuseChanges(
                     .arg(trigger, change, quoted(table)));
 }
 
+bool TestDatabase::allowChanges(const QString& table, const QString& change)
+{
+    const QString trigger = QStringLiteral("refuse_%1_%2").arg(table, change.toLower());
+    if (!onServer())
+        return exec(QStringLiteral("DROP TRIGGER %1").arg(trigger));
+    return exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(trigger, quoted(table)))
+        && exec(QStringLiteral("DROP FUNCTION %1()").arg(trigger));
+}
+
 const Engine& TestDatabase::engine() const { return Engine::forLocation(path()); }
 
 QString TestDatabase::quoted(const QString& name) const { return Engine::of(m_connection->database()).quoted(name); }

@@ -50,6 +50,8 @@ public:
     // Only the rows that meet a condition on NEW's columns, when one is given.
     bool refuseChanges(
         const QString& table, const QString& change, const QString& message, const QString& condition = {});
+    // Ends refuseChanges for that table and kind of change.
+    bool allowChanges(const QString& table, const QString& change);
 
     // An employee with the given number and name (other columns empty).
     void addEmployee(const QString& number, const QString& name);
