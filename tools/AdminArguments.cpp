@@ -66,6 +66,10 @@ Invocation parseArguments(const QStringList& arguments)
         result.helpAsked = true;
         return result;
     }
+    if (name == "--version") {
+        result.command = Command::Version;
+        return result;
+    }
     if (name == "create")
         result.command = Command::Create;
     else if (name == "add-user")
@@ -210,7 +214,7 @@ QString usageText()
         + taxUsageText()
         + QStringLiteral(
             "\n"
-            "  personnel-admin --help\n"
+            "  personnel-admin --help | --version\n"
             "\n"
             "文件夹默认为本程序所在的文件夹；--db 默认为那里的 mang.mdb。\n"
             "FOLDER defaults to this program's folder; --db to mang.mdb there.\n"

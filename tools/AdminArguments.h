@@ -7,7 +7,7 @@
 
 namespace Admin {
 
-enum class Command { Help, Create, AddUser, Passwd, Export, Backup, Restore, Copy };
+enum class Command { Help, Version, Create, AddUser, Passwd, Export, Backup, Restore, Copy };
 
 struct Invocation {
     Command command = Command::Help;

@@ -8,6 +8,7 @@
 #include "DatabaseMaintenance.h"
 #include "Engine.h"
 #include "PasswordRecord.h"
+#include "ProgramVersion.h"
 #include "ReportExport.h"
 #include "Schema.h"
 #include "TaxCommands.h"
@@ -415,6 +416,9 @@ int run(const QStringList& arguments, Console& console)
         }
         console.error(usageText());
         return ExitUsage;
+    case Command::Version:
+        console.info(QStringLiteral("personnel-admin %1").arg(kProgramVersion));
+        return ExitOk;
     case Command::Create:
         if (!invocation.database.isEmpty())
             return createOnServer(invocation.database, invocation.user, invocation.hasUser, console);

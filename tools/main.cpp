@@ -1,6 +1,7 @@
 // personnel-admin: creates the database beside the program and keeps its accounts from a shell.
 #include "AdminArguments.h"
 #include "AdminCommands.h"
+#include "QtWarnings.h"
 #include "TerminalConsole.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    keepQtWarningsFromUser();
     // Painting a listing needs fonts, hence a GUI application, but never a display.
     std::unique_ptr<QCoreApplication> app;
     if (argc > 1 && std::strcmp(argv[1], "export") == 0) {

@@ -38,6 +38,14 @@ QString programFolder()
 
 QString inProgramFolder(const QString& fileName) { return QDir(programFolder()).absoluteFilePath(fileName); }
 
+Status enterProgramFolder()
+{
+    if (QDir::setCurrent(programFolder()))
+        return Status::success();
+    return Status::failure(
+        QStringLiteral("无法进入程序所在的文件夹“%1”，请检查这个文件夹的权限。").arg(programFolder()));
+}
+
 QString server() { return chosenServer(); }
 
 void setServer(const QString& location) { chosenServer() = location; }

@@ -1,6 +1,8 @@
 #pragma once
 // Where the database and its backup live: a relative name against the working directory,
 // or a file in the program's own folder.
+#include "Status.h"
+
 #include <QString>
 
 namespace DatabaseLocation {
@@ -25,6 +27,10 @@ QString shown(const QString& location);
 QString programFolder();
 // path of a file in the program's folder
 QString inProgramFolder(const QString& fileName);
+
+// Makes the program's folder the working directory, so that the screens' relative name and the
+// listings' and backup's program-folder name are the one file, wherever the program was started.
+Status enterProgramFolder();
 
 // Test seam: point the program folder elsewhere (empty restores the executable's folder).
 void setProgramFolderForTesting(const QString& folder);

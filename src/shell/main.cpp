@@ -1,7 +1,10 @@
 // Starts the program at the login window.
+#include "DatabaseLocation.h"
 #include "Fonts.h"
 #include "Form12.h"
+#include "InfoOptions.h"
 #include "Messages.h"
+#include "QtWarnings.h"
 #include "Settings.h"
 #include "Translations.h"
 
@@ -9,9 +12,16 @@
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> answered = answerInfoOption(argc, argv))
+        return *answered;
+    keepQtWarningsFromUser();
     QApplication app(argc, argv);
     installSongFont();
     installQtTranslation(); // without the file Qt's own texts stay English
+    if (const Status entered = DatabaseLocation::enterProgramFolder(); !entered) {
+        Messages::inform(nullptr, entered.description());
+        return 1;
+    }
     if (const QString problem = Settings::chooseDatabase(); !problem.isEmpty()) {
         Messages::inform(nullptr, problem);
         return 1;

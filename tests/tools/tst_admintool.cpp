@@ -97,6 +97,7 @@ private Q_SLOTS:
     void interruptedCreateLeavesNothingHalfMade();
     void newerVersionIsRefused_data();
     void newerVersionIsRefused();
+    void qtWarningsStayAway();
 };
 
 namespace {
@@ -618,6 +619,29 @@ void TestAdminTool::newerVersionIsRefused()
     QCOMPARE(contentOf(db), before);
     QCOMPARE(fileBytes(ours), oursBefore);
     QVERIFY(!QFile::exists(out));
+}
+
+// Qt's own English warnings never reach the terminal: the tool's lines are all the user reads.
+void TestAdminTool::qtWarningsStayAway()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    db.addEmployee("R001", "赵一");
+    const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR"); // Qt warns when painting without it
+    qunsetenv("QT_LOGGING_RULES");
+    const QString pdf = QDir(db.folder()).filePath("employees.pdf");
+    QByteArray written, refused;
+    const int writtenCode = runTool({ "export", "--db", db.path(), "employees", pdf }, {}, &written);
+    const int refusedCode
+        = runTool({ "export", "--db", QDir(db.folder()).filePath("missing.mdb"), "employees", pdf }, {}, &refused);
+    if (!runtimeFolder.isNull())
+        qputenv("XDG_RUNTIME_DIR", runtimeFolder);
+    QCOMPARE(writtenCode, 0);
+    QCOMPARE(written, QStringLiteral("已把 DataReport1 导出到“%1”，共 1 页。\n").arg(pdf).toUtf8());
+    QCOMPARE(refusedCode, 2);
+    QCOMPARE(refused.count('\n'), 1);
+    QVERIFY2(refused.startsWith("报表无法打开数据库：找不到数据库文件"), refused.constData());
 }
 
 QTEST_GUILESS_MAIN(TestAdminTool)
