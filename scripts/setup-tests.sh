@@ -13,5 +13,11 @@ if ! dpkg-query -W -f='${Status}' postgresql-15 2>/dev/null | grep -q "install o
   echo "create_main_cluster = false" | as_root tee /etc/postgresql-common/createcluster.d/personnel-tests.conf >/dev/null
 fi
 
-install_missing clang-14 libclang-rt-14-dev clang-format-14 postgresql-15 \
-  xvfb xauth poppler-utils sqlite3 unzip openssl python3-openpyxl libreoffice-calc-nogui
+# One group a line: the sanitizer and fuzzing build, the test server, looking at windows and
+# listings, the spreadsheets' checks, the install and package checks.
+install_missing \
+  clang-14 libclang-rt-14-dev clang-format-14 \
+  postgresql-15 openssl \
+  xvfb xauth poppler-utils sqlite3 \
+  unzip python3-openpyxl libreoffice-calc-nogui \
+  appstream desktop-file-utils dpkg-dev file

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, puts a database beside the program on first run (asking for the first account), and starts it.
+# Sets up and builds, installs the program into its program folder outside the source tree
+# (~/.local/lib/personnel, with its menu entry), puts a database there on the first run, and
+# starts the installed program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cd build/bin
-if [ ! -e mang.mdb ]; then
-  echo "第一次运行：建立数据库 mang.mdb 和第一个登录账户。"
-  ./personnel-admin create .
-fi
-exec ./personnel
+prefix="$HOME/.local"
+folder="$prefix/lib/personnel"
+cmake --install build --prefix "$prefix" --strip >/dev/null
+bash scripts/place-database.sh "$folder" build/bin
+exec "$folder/personnel"

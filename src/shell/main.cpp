@@ -1,5 +1,6 @@
 // Starts the program at the login window.
 #include "DatabaseLocation.h"
+#include "DesktopIdentity.h"
 #include "Fonts.h"
 #include "Form12.h"
 #include "InfoOptions.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
         return *answered;
     keepQtWarningsFromUser();
     QApplication app(argc, argv);
+    setDesktopIdentity();
     installSongFont();
     installQtTranslation(); // without the file Qt's own texts stay English
     if (const Status entered = DatabaseLocation::enterProgramFolder(); !entered) {
