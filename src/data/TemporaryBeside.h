@@ -1,5 +1,6 @@
 #pragma once
-// A new file written beside a target that takes the target's name only when it is complete.
+// A new file written beside a target that takes the target's name only when it is complete; a
+// target that is a link is the file the link leads to (the link stays).
 // Until then it is private to its owner and is removed, with the journal SQLite may have left
 // beside it, when it is given up, also when the process is ended by SIGINT, SIGTERM or SIGHUP.
 // Its name, TARGET.tmp-PID-XXXXXX, tells whose it is: one left by a process killed outright is

@@ -21,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -157,6 +158,7 @@ private Q_SLOTS:
     void backupOntoWhatIsNoFileIsRefused_data();
     void backupOntoWhatIsNoFileIsRefused();
     void backupHasTheDatabasesMode();
+    void backupThroughALinkWritesWhereItLeads();
     void answeringNoChangesNothing_data();
     void answeringNoChangesNothing();
     void restoreReachesOpenScreens();
@@ -320,6 +322,27 @@ void TestMaintenance::backupHasTheDatabasesMode()
     struct stat info;
     QCOMPARE(::stat(QFile::encodeName(backup()).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, m_fixture.db().onServer() ? 0600u : 0640u);
+}
+
+// The program folder's mang_bk.mdb may be a link into a folder the clerks can write (the Debian
+// package's layout): the backup is written there, the link stays, and nothing lands beside it.
+void TestMaintenance::backupThroughALinkWritesWhereItLeads()
+{
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    const QString real = QDir(shared.path()).filePath("mang_bk.mdb");
+    QVERIFY(QFile::link(real, backup())); // leads nowhere until the first backup
+    m_fixture.db().addEmployee("E1", "张三");
+    MessageRecorder rec;
+    DatabaseCommands::backUp(nullptr);
+    QCOMPARE(rec.lastText(), QString("成功"));
+    m_fixture.db().addEmployee("E2", "李四");
+    DatabaseCommands::backUp(nullptr);
+    QCOMPARE(rec.lastText(), QString("成功"));
+    QCOMPARE(QFileInfo(backup()).symLinkTarget(), real);
+    QCOMPARE(column(real, "SELECT 姓名 FROM mang ORDER BY rowid"), (QStringList { "张三", "李四" }));
+    QVERIFY(QDir(m_fixture.db().folder()).entryList({ "mang_bk.mdb.*" }, QDir::Files | QDir::Hidden).isEmpty());
+    QCOMPARE(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "mang_bk.mdb" });
 }
 
 void TestMaintenance::answeringNoChangesNothing_data()
