@@ -23,11 +23,13 @@ const char* const kCollation = "CREATE COLLATION IF NOT EXISTS nocase "
                                "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)";
 
 // A lock another clerk holds is waited for as long as the file's busy timeout before the store
-// fails with a message; notices are no business of a clerk. One statement, one round trip.
+// fails with a message; notices and warnings are no business of a clerk (libpq prints them on the
+// terminal in the server's English), errors come back with their statements. One statement, one
+// round trip.
 QString sessionSettings()
 {
     return QStringLiteral("SELECT set_config('lock_timeout', '%1ms', false), "
-                          "set_config('client_min_messages', 'warning', false)")
+                          "set_config('client_min_messages', 'error', false)")
         .arg(LockWait::limit().count());
 }
 

@@ -13,10 +13,12 @@
 
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QtTest>
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,6 +33,7 @@ private Q_SLOTS:
     void addressParameters_data();
     void addressParameters();
     void encryptionAsTheAddressAsks();
+    void serverWarningsStayAway();
     void cutConnectionIsToldAndTheNextStoreSucceeds();
     void lostCommitAnswer_data();
     void lostCommitAnswer();
@@ -165,6 +168,29 @@ void TestServerConnection::addressParameters()
         QVERIFY2(answer, qPrintable(answer.status().description()));
         QCOMPARE(*answer, expected);
     }
+}
+
+// The server's warnings (a VACUUM a clerk may not run, say) are no business of a clerk: libpq would
+// print them on the terminal the program or the tool was started from.
+void TestServerConnection::serverWarningsStayAway()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    if (!db.onServer())
+        QSKIP("about the server only");
+    QTemporaryFile terminal;
+    QVERIFY(terminal.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(terminal.handle(), STDERR_FILENO);
+    const Result<QString> answer = askServer(db.path(), "DO $$BEGIN RAISE WARNING 'meant for a developer'; END$$");
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QVERIFY2(answer, qPrintable(answer.status().description()));
+    QFile written(terminal.fileName());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray());
 }
 
 // sslmode=require against a server without SSL is refused; with SSL (a certificate made here) the
