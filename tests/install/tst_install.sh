@@ -44,8 +44,9 @@ done
 man=$prefix/share/man/man1/personnel-admin.1
 [ -f "$man" ] && [ -f "$prefix/share/man/man1/personnel.1" ] || fail "a manual page is missing"
 # Every command the tool knows is in its manual page and in its documentation.
-for command in create add-user passwd export backup restore copy; do
-  "$folder/personnel-admin" --help | grep -q "personnel-admin $command" || fail "--help does not list $command"
+"$folder/personnel-admin" --help >"$work/admin-help" || fail "personnel-admin --help exits with $?"
+for command in create add-user passwd export backup restore copy tax deductions; do
+  grep -q "personnel-admin $command" "$work/admin-help" || fail "--help does not list $command"
   grep -q "^\.B $command\$" "$man" || fail "the manual page does not describe $command"
   grep -q "personnel-admin $command" "$source/docs/personnel-admin.md" || fail "docs/personnel-admin.md lacks $command"
 done
@@ -118,7 +119,7 @@ for file in mang.mdb mang_bk.mdb; do
   [ "$(readlink "$root/usr/lib/personnel/$file")" = "/var/lib/personnel/$file" ] || fail "$file is no link into /var/lib/personnel"
 done
 grep -qx 'Exec="/usr/lib/personnel/personnel"' "$root/usr/share/applications/$id.desktop" || fail "the package's desktop entry"
-dpkg-deb -f "$deb" Depends | grep -q "libqt6sql6-sqlite" || fail "the package does not depend on Qt's SQLite driver"
+grep -q "libqt6sql6-sqlite" <<<"$(dpkg-deb -f "$deb" Depends)" || fail "the package does not depend on Qt's SQLite driver"
 dpkg-deb -e "$deb" "$work/control"
 sh -n "$work/control/postinst" || fail "the postinst script does not parse"
 grep -q "groupadd --system personnel" "$work/control/postinst" || fail "the package makes no group personnel"
