@@ -6,6 +6,7 @@
 #include "Connection.h"
 #include "DatabaseCopy.h"
 #include "DatabaseLocation.h"
+#include "Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,6 +91,38 @@ Figures measure(const QString& employee)
     return f;
 }
 
+// The shell pipeline that copies the same rows: each table read by the sqlite3 shell as CSV and
+// written by psql's \copy, after the server's tables are emptied; seconds, negative on failure.
+double shellPipelineSeconds(const QString& file, const QString& address)
+{
+    const auto run = [](const QString& command) {
+        QProcess process;
+        process.start("bash", { "-o", "pipefail", "-c", command });
+        return process.waitForFinished(-1) && process.exitCode() == 0;
+    };
+    const auto quotedArgument = [](QString text) { return '\'' + text.replace('\'', "'\\''") + '\''; };
+    QStringList tables;
+    for (const QString& name : Schema::requiredTables())
+        tables << '"' + name + '"';
+    if (!run(QStringLiteral("psql -q %1 -c %2")
+                 .arg(quotedArgument(address), quotedArgument("TRUNCATE " + tables.join(", ")))))
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& name : Schema::requiredTables()) {
+        QStringList columns;
+        for (const QString& c : Schema::copiedColumns(*Schema::source(name)))
+            columns << (c == QLatin1String("rowid") ? c : '"' + c + '"');
+        const QString select = QStringLiteral("SELECT %1 FROM \"%2\"").arg(columns.join(", "), name);
+        const QString copy
+            = QStringLiteral("\\copy \"%1\" (%2) FROM STDIN WITH (FORMAT csv)").arg(name, columns.join(", "));
+        if (!run(QStringLiteral("sqlite3 -csv %1 %2 | psql -q %3 -c %4")
+                     .arg(quotedArgument(file), quotedArgument(select), quotedArgument(address), quotedArgument(copy))))
+            return -1;
+    }
+    return timer.elapsed() / 1000.0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -118,7 +151,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "bench-server: %s\n", copied.description().toUtf8().constData());
         return 1;
     }
-    Bench::note(QStringLiteral("copy of the file onto the server: %1 s").arg(copying.elapsed() / 1000.0, 0, 'f', 1));
+    const double copySeconds = copying.elapsed() / 1000.0;
 
     // The first view of each: the driver loaded and the file opened, or the first connection to the
     // server (a server process of its own); later views reuse the connection a closed one left.
@@ -141,5 +174,11 @@ int main(int argc, char* argv[])
     line("wage rows, first rows (server; baseline: file)", onServer.wages, onFile.wages);
     line("one employee through the index (server; baseline: file)", onServer.lookup, onFile.lookup);
     line("a store (server; baseline: file)", onServer.store, onFile.store);
-    return onServer.store < 0 || onFile.store < 0 ? 1 : 0;
+    // Last, as it empties the server's tables first.
+    const double shellSeconds = shellPipelineSeconds(file, server.address());
+    Bench::figure("copying the file onto the server (baseline: sqlite3 -csv | psql \\copy, each table)", copySeconds,
+        "s", shellSeconds);
+    if (shellSeconds > 0)
+        std::printf("  copy/shell: %.2f\n", copySeconds / shellSeconds);
+    return onServer.store < 0 || onFile.store < 0 || shellSeconds < 0 ? 1 : 0;
 }

@@ -75,18 +75,10 @@ Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
                        .arg(copiedColumns(from, table).join(", "), Engine::of(from).quoted(table.name))))
         return failure(from, table.name, read);
     const QStringList columns = copiedColumns(to, table);
-    const QList<ColumnType> types = copiedTypes(table);
-    const QString target = Engine::of(to).quoted(table.name);
-    const int batch = Engine::of(to).rowsPerInsert(int(columns.size()));
-    QSqlQuery full(to);
-    if (!full.prepare(Engine::of(to).insertRows(target, columns, types, batch)))
-        return failure(to, table.name, full);
-    QVector<QVariantList> rows;
-    const auto write = [&](QSqlQuery& insert) {
-        for (const QVariant& v : Engine::of(to).insertRowsValues(types, rows))
-            insert.addBindValue(v);
-        rows.clear();
-        return insert.exec();
+    const std::unique_ptr<RowStream> rows
+        = Engine::of(to).writeRows(to, Engine::of(to).quoted(table.name), columns, copiedTypes(table));
+    const auto refused = [&](const Status& written) {
+        return Status::failure(QStringLiteral("复制表 %1 时出错：%2").arg(table.name, written.description()));
     };
     while (read.next()) {
         QVariantList row;
@@ -94,17 +86,13 @@ Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
             row.append(read.value(i));
         if (Status storable = checkStorable(to, table, row); !storable)
             return storable;
-        rows.append(row);
-        if (rows.size() == batch && !write(full))
-            return failure(to, table.name, full);
+        if (Status written = rows->add(row); !written)
+            return refused(written);
     }
     if (read.lastError().isValid())
         return failure(from, table.name, read);
-    if (!rows.isEmpty()) { // the last rows, fewer than a batch
-        QSqlQuery rest(to);
-        if (!rest.prepare(Engine::of(to).insertRows(target, columns, types, int(rows.size()))) || !write(rest))
-            return failure(to, table.name, rest);
-    }
+    if (Status written = rows->finish(); !written)
+        return refused(written);
     return Status::success();
 }
 

@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 enum class ColumnType;
 struct SourceDef;
@@ -24,6 +25,15 @@ class QSqlQuery;
 namespace RecordSource {
 struct Keyed;
 }
+
+// Rows handed one at a time to a table, written in as few steps as the engine can.
+class RowStream {
+public:
+    virtual ~RowStream() = default;
+    virtual Status add(const QVariantList& row) = 0;
+    // After the last row: whether every row was written.
+    virtual Status finish() = 0;
+};
 
 class Engine {
 public:
@@ -97,13 +107,10 @@ public:
     // The key the database gave the row just inserted by query into target, read in the same
     // transaction (also through a stored query's triggers).
     virtual QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query, const SourceDef& target) const = 0;
-    // Many rows in one INSERT, for a copy: the statement for columns of these types and this many
-    // rows, and its bound values for the rows (each a row's values in column order).
-    virtual QString insertRows(const QString& quotedTable, const QStringList& quotedColumns,
-        const QList<ColumnType>& types, int rows) const = 0;
-    virtual QVariantList insertRowsValues(const QList<ColumnType>& types, const QVector<QVariantList>& rows) const = 0;
-    // How many rows one such INSERT carries, its statement prepared once for a full batch.
-    virtual int rowsPerInsert(int columns) const = 0;
+    // Many rows written into a table at once, for a copy, the engine's fastest way: the columns
+    // of these types, each row's values in column order. Nothing is committed by it.
+    virtual std::unique_ptr<RowStream> writeRows(QSqlDatabase& db, const QString& quotedTable,
+        const QStringList& quotedColumns, const QList<ColumnType>& types) const = 0;
     // After rows were written with their keys given: the keys the database gives next follow
     // the largest one.
     virtual Status continueKeys(QSqlDatabase& db, const SourceDef& table) const = 0;

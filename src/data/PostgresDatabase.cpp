@@ -1,5 +1,7 @@
 #include "PostgresDatabase.h"
 
+#include "PostgresCopyIn.h"
+
 #include "Connection.h"
 #include "ConnectionNames.h"
 #include "DatabaseCopy.h"
@@ -293,44 +295,6 @@ QString missingName(bool table, const QString& native)
     return table ? ErrorWords::missingTable(name) : ErrorWords::missingColumn(name);
 }
 
-QString elementType(ColumnType type)
-{
-    switch (type) {
-    case ColumnType::AutoNumber:
-        return QStringLiteral("bigint");
-    case ColumnType::Number:
-        return QStringLiteral("double precision");
-    case ColumnType::Date:
-    case ColumnType::Text:
-        break;
-    }
-    return QStringLiteral("text");
-}
-
-// One element of an array's text form: NULL bare, anything else quoted with its quotes and
-// backslashes escaped; numbers in full, so that they read back exactly.
-QString arrayElement(const QVariant& value)
-{
-    if (value.isNull())
-        return QStringLiteral("NULL");
-    QString text;
-    switch (value.typeId()) {
-    case QMetaType::Double:
-        text = QString::number(value.toDouble(), 'g', 17);
-        break;
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-    case QMetaType::UInt:
-        text = QString::number(value.toLongLong());
-        break;
-    default:
-        text = value.toString();
-    }
-    text.replace('\\', QStringLiteral("\\\\")).replace('"', QStringLiteral("\\\""));
-    return '"' + text + '"';
-}
-
 // A connection that was there and is gone (the server stopped or restarted, the session ended by
 // its administrator, the network cut), as opposed to one that could not be made.
 bool connectionLost(const QString& state, const QString& native)
@@ -343,29 +307,6 @@ bool connectionLost(const QString& state, const QString& native)
         if (native.contains(QLatin1String(words)))
             return true;
     return false;
-}
-
-// Many rows in one INSERT: each column's values as one array parameter.
-QString insertColumnArrays(const QString& quotedTable, const QStringList& quotedColumns, const QList<ColumnType>& types)
-{
-    QStringList arrays;
-    for (ColumnType type : types)
-        arrays << QStringLiteral("CAST(? AS %1[])").arg(elementType(type));
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
-        .arg(quotedTable, quotedColumns.join(", "), arrays.join(", "));
-}
-
-QVariantList columnArrays(const QList<ColumnType>& types, const QVector<QVariantList>& rows)
-{
-    QVariantList arrays;
-    for (int c = 0; c < types.size(); ++c) {
-        QStringList elements;
-        elements.reserve(rows.size());
-        for (const QVariantList& row : rows)
-            elements << arrayElement(row.value(c));
-        arrays << QVariant('{' + elements.join(',') + '}');
-    }
-    return arrays;
 }
 
 QString describeError(const QSqlError& error)
@@ -478,15 +419,10 @@ QVariant PostgresDatabase::lastInsertKey(QSqlDatabase& db, const QSqlQuery&, con
     return last.value(0);
 }
 
-QString PostgresDatabase::insertRows(
-    const QString& quotedTable, const QStringList& quotedColumns, const QList<ColumnType>& types, int) const
+std::unique_ptr<RowStream> PostgresDatabase::writeRows(
+    QSqlDatabase& db, const QString& quotedTable, const QStringList& quotedColumns, const QList<ColumnType>&) const
 {
-    return insertColumnArrays(quotedTable, quotedColumns, types);
-}
-
-QVariantList PostgresDatabase::insertRowsValues(const QList<ColumnType>& types, const QVector<QVariantList>& rows) const
-{
-    return columnArrays(types, rows);
+    return std::make_unique<PostgresCopyIn>(db, quotedTable, quotedColumns);
 }
 
 Status PostgresDatabase::continueKeys(QSqlDatabase& db, const SourceDef& table) const

@@ -45,13 +45,9 @@ public:
     bool countsRowsThroughTriggers() const override { return true; }
     // The identity's sequence, as this session last drew from it (also through a view's trigger).
     QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query, const SourceDef& target) const override;
-    // Each column's values as one array parameter, unnested on the server, which reads an array
-    // far faster than as many separate values.
-    QString insertRows(const QString& quotedTable, const QStringList& quotedColumns, const QList<ColumnType>& types,
-        int rows) const override;
-    QVariantList insertRowsValues(const QList<ColumnType>& types, const QVector<QVariantList>& rows) const override;
-    // Each column is one array, so a batch is one round trip.
-    int rowsPerInsert(int) const override { return 500; }
+    // COPY … FROM STDIN.
+    std::unique_ptr<RowStream> writeRows(QSqlDatabase& db, const QString& quotedTable, const QStringList& quotedColumns,
+        const QList<ColumnType>& types) const override;
     // The identities continue after the largest key.
     Status continueKeys(QSqlDatabase& db, const SourceDef& table) const override;
     // VACUUM (ANALYZE): the planner learns the tables' new sizes and the index-only scans their

@@ -1,5 +1,7 @@
 #include "SqliteDatabase.h"
 
+#include "BatchInsert.h"
+
 #include "ConnectionNames.h"
 #include "ErrorWords.h"
 #include "FileTarget.h"
@@ -389,25 +391,11 @@ QVariant SqliteDatabase::lastInsertKey(QSqlDatabase& db, const QSqlQuery& query,
     return sequence.value(0);
 }
 
-QString SqliteDatabase::insertRows(
-    const QString& quotedTable, const QStringList& quotedColumns, const QList<ColumnType>&, int rows) const
+std::unique_ptr<RowStream> SqliteDatabase::writeRows(
+    QSqlDatabase& db, const QString& quotedTable, const QStringList& quotedColumns, const QList<ColumnType>&) const
 {
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), quotedColumns.size());
-    QStringList values;
-    values.fill(QStringLiteral("(%1)").arg(marks.join(", ")), rows);
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(quotedTable, quotedColumns.join(", "), values.join(", "));
-}
-
-int SqliteDatabase::rowsPerInsert(int columns) const { return std::clamp(800 / std::max(1, columns), 1, 50); }
-
-QVariantList SqliteDatabase::insertRowsValues(const QList<ColumnType>&, const QVector<QVariantList>& rows) const
-{
-    QVariantList values;
-    for (const QVariantList& row : rows)
-        values += row;
-    return values;
+    const int rows = std::clamp(800 / std::max(1, int(quotedColumns.size())), 1, 50);
+    return std::make_unique<BatchInsert>(db, quotedTable, quotedColumns, rows);
 }
 
 Result<QSqlDatabase> SqliteDatabase::open(const QString& path) const

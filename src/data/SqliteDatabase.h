@@ -39,13 +39,11 @@ public:
     // SQLite counts none of the rows its INSTEAD OF triggers change.
     bool countsRowsThroughTriggers() const override { return false; }
     QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query, const SourceDef& target) const override;
-    // INSERT … VALUES (…), (…).
-    QString insertRows(const QString& quotedTable, const QStringList& quotedColumns, const QList<ColumnType>& types,
-        int rows) const override;
-    QVariantList insertRowsValues(const QList<ColumnType>& types, const QVector<QVariantList>& rows) const override;
-    // 800 values a statement (50 employees): SQLite binds every value by itself, at a cost that
-    // grows with the statement's length; five times as fast as 500 rows in a copy between files.
-    int rowsPerInsert(int columns) const override;
+    // INSERT … VALUES (…), (…) of 800 values a statement (50 employees): SQLite binds every
+    // value by itself, at a cost that grows with the statement's length; five times as fast as
+    // 500 rows in a copy between files.
+    std::unique_ptr<RowStream> writeRows(QSqlDatabase& db, const QString& quotedTable, const QStringList& quotedColumns,
+        const QList<ColumnType>& types) const override;
     // A key given is one AUTOINCREMENT continues after by itself.
     Status continueKeys(QSqlDatabase&, const SourceDef&) const override { return Status::success(); }
     // The file keeps no statistics.

@@ -161,6 +161,11 @@ void TestAdminServer::copyFileToServerAndBack()
         // Text that means something in the server's array form, and amounts to the last digit.
         QVERIFY(q.exec("INSERT INTO mang (\"员工编号\", \"姓名\", \"备注\") "
                        "VALUES ('A4', '引号\"反斜杠\\\\括号{1,2}逗号,', 'NULL')"));
+        // And what the server's copy format means: tabs, line ends, backslashes, its NULL mark;
+        // an empty text stays empty, not NULL.
+        QVERIFY(
+            q.exec("INSERT INTO mang (\"员工编号\", \"姓名\", \"备注\") "
+                   "VALUES ('A5', '制表' || char(9) || '换行' || char(10) || '回车' || char(13) || '\\N\\\\.', '')"));
         QVERIFY(q.exec("INSERT INTO gz (\"编号\", \"员工编号\", \"底薪\", \"稅前小计\", \"计发时间\") "
                        "VALUES (8, 'A4', 0.1 + 0.2, 1e-300, '')"));
         QVERIFY(
@@ -173,7 +178,7 @@ void TestAdminServer::copyFileToServerAndBack()
         QVERIFY(q.exec("INSERT INTO \"user\" (\"user\", pass) VALUES ('clerk', 'x')"));
     }
     const QList<QVariantList> original = content(file);
-    QCOMPARE(original.size(), 7 + 1237);
+    QCOMPARE(original.size(), 8 + 1237);
 
     ScriptedConsole up;
     QCOMPARE(Admin::run({ "copy", "--from", file, "--to", server.path() }, up), 0);

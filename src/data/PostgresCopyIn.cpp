@@ -1,0 +1,145 @@
+#include "PostgresCopyIn.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <libpq-fe.h>
+
+namespace {
+
+const int kPiece = 256 * 1024; // bytes sent at once
+
+// A value as COPY's text format reads it: NULL as \N; numbers in full, so that they read back
+// exactly; backslash, tab, line feed and carriage return escaped.
+void appendValue(QByteArray& line, const QVariant& value)
+{
+    if (value.isNull()) {
+        line += "\\N";
+        return;
+    }
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        text = QString::number(value.toDouble(), 'g', 17);
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+        text = QString::number(value.toLongLong());
+        break;
+    default:
+        text = value.toString();
+    }
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += c;
+        }
+    }
+}
+
+pg_conn* connectionOf(const QSqlDatabase& db)
+{
+    // Qt's driver hands its libpq connection out under the type's name, typedef or not.
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    const bool isConnection = handle.isValid()
+        && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0);
+    return isConnection ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+}
+
+} // namespace
+
+PostgresCopyIn::PostgresCopyIn(QSqlDatabase& db, const QString& quotedTable, const QStringList& quotedColumns)
+    : m_db(db)
+    , m_connection(connectionOf(db))
+    , m_statement(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quotedTable, quotedColumns.join(", ")))
+{
+}
+
+// A copy left unfinished (a failure on the way) is ended, so that the connection takes
+// statements again (the transaction's rollback first).
+PostgresCopyIn::~PostgresCopyIn()
+{
+    if (m_copying)
+        static_cast<void>(end("不再复制"));
+}
+
+Status PostgresCopyIn::start()
+{
+    if (!m_connection)
+        return Status::failure(QStringLiteral("与数据库服务器的连接已断开。"));
+    PGresult* result = PQexec(m_connection, m_statement.toUtf8().constData());
+    const bool copying = PQresultStatus(result) == PGRES_COPY_IN;
+    const QSqlError error(QString(), QString::fromUtf8(PQresultErrorMessage(result)), QSqlError::StatementError,
+        QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)));
+    PQclear(result);
+    if (!copying)
+        return Status::failure(Engine::of(m_db).describe(error));
+    m_copying = true;
+    return Status::success();
+}
+
+Status PostgresCopyIn::send()
+{
+    if (m_pending.isEmpty())
+        return Status::success();
+    const int sent = PQputCopyData(m_connection, m_pending.constData(), int(m_pending.size()));
+    m_pending.clear();
+    if (sent == 1)
+        return Status::success();
+    const QSqlError error(QString(), QString::fromUtf8(PQerrorMessage(m_connection)), QSqlError::ConnectionError);
+    return Status::failure(Engine::of(m_db).describe(error));
+}
+
+Status PostgresCopyIn::add(const QVariantList& row)
+{
+    if (!m_copying)
+        if (Status started = start(); !started)
+            return started;
+    for (int i = 0; i < row.size(); ++i) {
+        if (i > 0)
+            m_pending += '\t';
+        appendValue(m_pending, row.at(i));
+    }
+    m_pending += '\n';
+    return m_pending.size() >= kPiece ? send() : Status::success();
+}
+
+// The server says now whether it took every row; every result is read, so that the connection
+// is free for the next statement.
+Status PostgresCopyIn::end(const char* refusal)
+{
+    m_copying = false;
+    Status ended = refusal ? Status::success() : send();
+    if (PQputCopyEnd(m_connection, ended ? refusal : "不再复制") != 1 && ended)
+        ended = Status::failure(Engine::of(m_db).describe(
+            QSqlError(QString(), QString::fromUtf8(PQerrorMessage(m_connection)), QSqlError::ConnectionError)));
+    while (PGresult* result = PQgetResult(m_connection)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && ended)
+            ended = Status::failure(
+                Engine::of(m_db).describe(QSqlError(QString(), QString::fromUtf8(PQresultErrorMessage(result)),
+                    QSqlError::StatementError, QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)))));
+        PQclear(result);
+    }
+    return ended;
+}
+
+Status PostgresCopyIn::finish()
+{
+    if (!m_copying && m_pending.isEmpty())
+        return Status::success(); // no rows
+    return end(nullptr);
+}
