@@ -49,8 +49,13 @@ QList<ColumnType> copiedTypes(const SourceDef& table)
 Status checkStorable(QSqlDatabase& to, const SourceDef& table, const QVariantList& row)
 {
     const int first = table.keyColumn == QLatin1String("rowid") ? 1 : 0; // the row's key, when it comes first
+    const Engine& engine = Engine::of(to);
     for (int c = 0; c < table.columns.size(); ++c) {
-        const QString why = Engine::of(to).unstorableText(row.at(first + c).toString());
+        const QVariant& value = row.at(first + c);
+        const int type = value.typeId();
+        if (value.isNull() || type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int)
+            continue; // a number holds no text the engine could refuse
+        const QString why = engine.unstorableText(value.toString());
         if (why.isEmpty())
             continue;
         QString record = QStringLiteral("内部序号为 %1 的记录").arg(row.at(0).toString());

@@ -1,37 +1,45 @@
 #include "PostgresCopyIn.h"
 
+#include <QLocale>
 #include <QSqlDriver>
 #include <QSqlError>
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+
 namespace {
 
 const int kPiece = 256 * 1024; // bytes sent at once
 
-// A value as COPY's text format reads it: NULL as \N; numbers in full, so that they read back
-// exactly; backslash, tab, line feed and carriage return escaped.
+// A value as COPY's text format reads it: NULL as \N; numbers in the shortest form that reads
+// back exactly; backslash, tab, line feed and carriage return escaped.
 void appendValue(QByteArray& line, const QVariant& value)
 {
     if (value.isNull()) {
         line += "\\N";
         return;
     }
-    QString text;
     switch (value.typeId()) {
     case QMetaType::Double:
-        text = QString::number(value.toDouble(), 'g', 17);
-        break;
+        line += QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return;
     case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::ULongLong:
     case QMetaType::UInt:
-        text = QString::number(value.toLongLong());
-        break;
+        line += QByteArray::number(value.toLongLong());
+        return;
     default:
-        text = value.toString();
+        break;
     }
-    for (const char c : text.toUtf8()) {
+    const QByteArray text = value.toString().toUtf8();
+    const auto special = [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; };
+    if (std::none_of(text.begin(), text.end(), special)) {
+        line += text;
+        return;
+    }
+    for (const char c : text) {
         switch (c) {
         case '\\':
             line += "\\\\";
