@@ -1,5 +1,6 @@
 #include "AdminArguments.h"
 
+#include "CsvImport.h"
 #include "TaxCommands.h"
 
 #include <QList>
@@ -84,15 +85,21 @@ Invocation parseArguments(const QStringList& arguments)
         result.command = Command::Restore;
     else if (name == "copy")
         result.command = Command::Copy;
+    else if (name == "import-csv")
+        result.command = Command::ImportCsv;
+    else if (name == "check")
+        result.command = Command::Check;
     else {
         result.error = QStringLiteral("未知的命令“%1”。").arg(name);
         return result;
     }
 
-    bool hasDatabase = false, hasFrom = false, hasTo = false;
+    bool hasDatabase = false, hasFrom = false, hasTo = false, hasReport = false;
     QList<OptionSpec> options;
     if (result.command == Command::Create)
         options.append({ "--user", &result.user, &result.hasUser });
+    if (result.command == Command::ImportCsv)
+        options.append({ "--report", &result.report, &hasReport });
     if (result.command == Command::Copy) {
         options.append({ "--from", &result.copyFrom, &hasFrom });
         options.append({ "--to", &result.copyTo, &hasTo });
@@ -139,7 +146,8 @@ Invocation parseArguments(const QStringList& arguments)
             *spec->present = true;
             continue;
         }
-        if (result.hasOperand && result.command == Command::Export && !result.hasOutput) {
+        const bool twoOperands = result.command == Command::Export || result.command == Command::ImportCsv;
+        if (result.hasOperand && twoOperands && !result.hasOutput) {
             result.output = argument;
             result.hasOutput = true;
             continue;
@@ -165,6 +173,16 @@ Invocation parseArguments(const QStringList& arguments)
         result.error = QStringLiteral("create 给了服务器地址就不要再给文件夹。");
     else if (result.command == Command::Export && (!result.hasOperand || !result.hasOutput))
         result.error = QStringLiteral("命令 export 需要报表名和输出文件名。");
+    else if (result.command == Command::ImportCsv && (!result.hasOperand || !result.hasOutput))
+        result.error = QStringLiteral("命令 import-csv 需要表名（mang、gz 或 zgjl）和 CSV 文件名。");
+    else if (result.command == Command::ImportCsv && !CsvImport::tables().contains(result.operand))
+        result.error
+            = QStringLiteral("不能导入到“%1”：只能导入 mang（员工）、gz（工资）或 zgjl（培训）。").arg(result.operand);
+    else if (result.command == Command::Check && result.hasOperand
+        && !QStringList { "pdf", "xlsx" }.contains(result.operand.section('.', -1).toLower()))
+        result.error = QStringLiteral("check 的输出文件“%1”的扩展名须是 .pdf 或 .xlsx。").arg(result.operand);
+    else if (hasReport && result.report.isEmpty())
+        result.error = QStringLiteral("--report 后面的文件名是空的。");
     else if ((result.command == Command::Backup || result.command == Command::Restore) && result.hasOperand
         && result.operand.isEmpty())
         result.error = QStringLiteral("命令 %1 的文件名是空的。").arg(name);
@@ -210,7 +228,20 @@ QString usageText()
                "      目标已有数据时不复制，除非加 --replace。目标文件不存在时新建。\n"
                "      Copy every table, keys kept, file to server or server to file, in one transaction on the "
                "target;\n"
-               "      a target holding rows is refused unless --replace.\n")
+               "      a target holding rows is refused unless --replace.\n"
+               "  personnel-admin import-csv [--db 文件] [--report 报告.csv] mang|gz|zgjl 文件.csv\n"
+               "      把表格软件另存的 CSV（UTF-8 或 GBK，逗号或制表符分隔）导入员工、工资或培训记录；标题行用列名\n"
+               "      或报表的标签（如“员工编号”“医保”）。每行按录入界面的规则检查，有一行不合格就一行也不导入，\n"
+               "      不合格的值列在终端上或 --report 文件中。\n"
+               "      Import employees, wage or training records from CSV, all rows or none; refused values are "
+               "listed.\n"
+               "  personnel-admin check [--db 文件] [输出文件.pdf|输出文件.xlsx]\n"
+               "      "
+               "检查数据库中存放的数据：身份证号（校验码、出生日期、省份，与出生日期和性别是否相符）、重复的员工编号、"
+               "\n"
+               "      没有对应员工的工资和培训记录、不是规范形式的日期、不是数字的金额、不在列表中的部门和岗位。\n"
+               "      列出发现的问题（也可写成 PDF 或 Excel 表格）；没有问题时退出码为 0，有问题时为 1。\n"
+               "      Audit what is stored; exit code 0 when nothing is found, 1 when something is.\n")
         + taxUsageText()
         + QStringLiteral(
             "\n"
@@ -223,8 +254,9 @@ QString usageText()
             "address).\n"
             "密码在终端上不回显地输入两次；标准输入不是终端时，从标准输入读一行。\n"
             "On a terminal the password is typed twice without echo; otherwise one line is read from standard input.\n"
-            "退出码 / exit codes: 0 成功 ok, 1 用法或输入错误 usage or input error, 2 数据库或文件错误 data or file "
-            "error.");
+            "退出码 / exit codes: 0 成功 ok, 1 用法或输入错误 usage or input error, 2 "
+            "数据库或文件错误、导入有不合格的值 "
+            "data or file error, values refused by an import.");
 }
 
 } // namespace Admin

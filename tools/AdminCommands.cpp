@@ -53,14 +53,6 @@ struct Account {
     QString name;
 };
 
-QString databasePath(const QString& given)
-{
-    if (DatabaseLocation::isServer(given))
-        return given;
-    return given.isEmpty() ? DatabaseLocation::inProgramFolder(DatabaseLocation::kDatabaseFileName)
-                           : QFileInfo(given).absoluteFilePath();
-}
-
 std::optional<QString> askName(Console& console)
 {
     std::optional<QString> name = console.readLine(QStringLiteral("第一个账户的用户名："));
@@ -203,6 +195,14 @@ int createWithFirstAccount(
 }
 
 } // namespace
+
+QString databasePath(const QString& given)
+{
+    if (DatabaseLocation::isServer(given))
+        return given;
+    return given.isEmpty() ? DatabaseLocation::inProgramFolder(DatabaseLocation::kDatabaseFileName)
+                           : QFileInfo(given).absoluteFilePath();
+}
 
 int createDatabase(const QString& folder, const QString& user, bool hasUser, Console& console)
 {
@@ -435,6 +435,10 @@ int run(const QStringList& arguments, Console& console)
         return backUp(invocation.database, invocation.operand, console);
     case Command::Restore:
         return restore(invocation.database, invocation.operand, console);
+    case Command::Check:
+        return check(invocation.database, invocation.operand, console);
+    case Command::ImportCsv:
+        return importCsv(invocation.database, invocation.operand, invocation.output, invocation.report, console);
     }
     return ExitUsage;
 }

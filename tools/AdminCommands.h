@@ -12,8 +12,12 @@ namespace Admin {
 enum ExitCode {
     ExitOk = 0,
     ExitUsage = 1, // a wrong command line or an answer we cannot take (passwords differ, empty name)
-    ExitData = 2, // the database or a file failed
+    ExitData = 2, // the database or a file failed, or an import refused values
+    ExitFindings = 1, // check: something was found
 };
+
+// --db as given: a server address as it is, a file's absolute path, or mang.mdb in the program's folder.
+QString databasePath(const QString& given);
 
 // Parses the arguments (without the program name) and runs the command.
 int run(const QStringList& arguments, Console& console);
@@ -32,5 +36,11 @@ int exportListing(const QString& database, const QString& listing, const QString
 // target empty: mang_bk.mdb beside the database.
 int backUp(const QString& database, const QString& target, Console& console);
 int restore(const QString& database, const QString& source, Console& console);
+// The audit's findings on the console and, when output is given, as PDF or .xlsx; ExitFindings when
+// there are any.
+int check(const QString& database, const QString& output, Console& console);
+// Rows of mang, gz or zgjl from a CSV file, all or none; report empty: refusals to the console only.
+int importCsv(
+    const QString& database, const QString& table, const QString& file, const QString& report, Console& console);
 
 } // namespace Admin

@@ -97,14 +97,6 @@ QString parse(const QStringList& arguments, TaxInvocation* invocation)
     return {};
 }
 
-QString databasePath(const QString& given)
-{
-    if (DatabaseLocation::isServer(given))
-        return given;
-    return given.isEmpty() ? DatabaseLocation::inProgramFolder(DatabaseLocation::kDatabaseFileName)
-                           : QFileInfo(given).absoluteFilePath();
-}
-
 QString methodShown(TaxMethod method)
 {
     return method == TaxMethod::Cumulative ? QStringLiteral("累计预扣") : QStringLiteral("按月");

@@ -10,22 +10,22 @@ using T = ColumnType;
 QList<ColumnDef> employeeColumnDefs()
 {
     return {
-        { "员工编号", T::Text },
-        { "姓名", T::Text },
+        { .name = "员工编号", .type = T::Text, .screenLimit = 10 },
+        { .name = "姓名", .type = T::Text, .screenLimit = 8 },
         { "性别", T::Text },
         { "所在部门", T::Text },
         { "岗位名称", T::Text },
         { "最高学历", T::Text },
-        { "所学专业", T::Text },
-        { "毕业学校", T::Text },
+        { .name = "所学专业", .type = T::Text, .screenLimit = 16 },
+        { .name = "毕业学校", .type = T::Text, .screenLimit = 24 },
         { "备注", T::Text },
-        { "身份证号", T::Text },
-        { "家庭住址", T::Text },
-        { "家庭电话", T::Text },
-        { "手机", T::Text },
-        { "e_mile", T::Text },
-        { "出生日期", T::Date },
-        { "到岗时间", T::Date },
+        { .name = "身份证号", .type = T::Text, .screenLimit = 18 },
+        { .name = "家庭住址", .type = T::Text, .screenLimit = 40 },
+        { .name = "家庭电话", .type = T::Text, .screenLimit = 15 },
+        { .name = "手机", .type = T::Text, .screenLimit = 12 },
+        { .name = "e_mile", .type = T::Text, .screenLimit = 20 },
+        { .name = "出生日期", .type = T::Date, .screenLimit = 10 },
+        { .name = "到岗时间", .type = T::Date, .screenLimit = 10 },
     };
 }
 
@@ -33,19 +33,19 @@ QList<ColumnDef> wageColumnDefs()
 {
     return {
         { "编号", T::AutoNumber },
-        { "员工编号", T::Text },
-        { "补贴", T::Number },
+        { .name = "员工编号", .type = T::Text, .screenLimit = 10 },
+        { .name = "补贴", .type = T::Number, .screenLimit = 16 },
         { "底薪", T::Number },
-        { "房贴", T::Number },
-        { "加班费", T::Number },
-        { "奖金", T::Number },
-        { "住房公积金", T::Number },
-        { "养老金", T::Number },
-        { "医疗保险", T::Number },
-        { "所得税", T::Number },
-        { "计发时间", T::Text },
-        { "稅前小计", T::Number },
-        { "实发工资", T::Number },
+        { .name = "房贴", .type = T::Number, .screenLimit = 18 },
+        { .name = "加班费", .type = T::Number, .screenLimit = 24 },
+        { .name = "奖金", .type = T::Number, .screenLimit = 10 },
+        { .name = "住房公积金", .type = T::Number, .screenLimit = 18 },
+        { .name = "养老金", .type = T::Number, .screenLimit = 10 },
+        { .name = "医疗保险", .type = T::Number, .screenLimit = 24 },
+        { .name = "所得税", .type = T::Number, .screenLimit = 15 },
+        { .name = "计发时间", .type = T::Text, .screenLimit = 12 },
+        { .name = "稅前小计", .type = T::Number, .screenLimit = 10 },
+        { .name = "实发工资", .type = T::Number, .screenLimit = 15 },
     };
 }
 

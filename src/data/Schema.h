@@ -22,6 +22,7 @@ struct ColumnDef {
     QString name;
     ColumnType type;
     bool caseSensitive = false; // text equality ignores letter case unless set
+    int screenLimit = 0; // the most GBK bytes a screen's box takes; 0 for none
 };
 
 // A table or stored query as the program reads and writes it. A new table is one more of these

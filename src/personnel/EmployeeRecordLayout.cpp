@@ -4,6 +4,7 @@
 #include "ComboBox.h"
 #include "ConnectionStrings.h"
 #include "Frames.h"
+#include "Schema.h"
 #include "ScreenRows.h"
 #include "TextArea.h"
 #include "TextBox.h"
@@ -15,10 +16,11 @@
 
 namespace {
 
-TextBox* textBox(const char* name, int byteLimit, QWidget* parent)
+// A box for a column of mang, taking as many GBK bytes as the column's screen limit.
+TextBox* textBox(const char* name, const char* column, QWidget* parent)
 {
     auto* box = new TextBox(QString::fromLatin1(name), parent);
-    box->setByteLimit(byteLimit);
+    box->setByteLimit(Schema::source(QStringLiteral("mang"))->column(QString::fromUtf8(column))->screenLimit);
     return box;
 }
 
@@ -64,10 +66,10 @@ private:
 void EmployeeRecordLayout::buildFrames(QWidget* window, QVBoxLayout* column)
 {
     Frame1 = blueFrame(QStringLiteral("Frame1"), QStringLiteral("基本信息"), window);
-    Text1 = textBox("Text1", 10, Frame1);
-    Text2 = textBox("Text2", 8, Frame1);
+    Text1 = textBox("Text1", "员工编号", Frame1);
+    Text2 = textBox("Text2", "姓名", Frame1);
     Combo1 = new ComboBox(QStringLiteral("Combo1"), Frame1);
-    Text3 = textBox("Text3", 10, Frame1);
+    Text3 = textBox("Text3", "出生日期", Frame1);
     DataCombo1 = new ComboBox(QStringLiteral("DataCombo1"), Frame1);
     DataCombo2 = new ComboBox(QStringLiteral("DataCombo2"), Frame1);
     FrameGrid basic(Frame1, 4);
@@ -81,14 +83,14 @@ void EmployeeRecordLayout::buildFrames(QWidget* window, QVBoxLayout* column)
 
     Frame2 = blueFrame(QStringLiteral("Frame2"), QStringLiteral("个人信息"), window);
     Combo4 = new ComboBox(QStringLiteral("Combo4"), Frame2);
-    Text4 = textBox("Text4", 16, Frame2);
-    Text5 = textBox("Text5", 10, Frame2);
-    Text11 = textBox("Text11", 24, Frame2);
-    Text7 = textBox("Text7", 18, Frame2);
-    Text6 = textBox("Text6", 40, Frame2);
-    Text8 = textBox("Text8", 15, Frame2);
-    Text10 = textBox("Text10", 20, Frame2);
-    Text9 = textBox("Text9", 12, Frame2);
+    Text4 = textBox("Text4", "所学专业", Frame2);
+    Text5 = textBox("Text5", "到岗时间", Frame2);
+    Text11 = textBox("Text11", "毕业学校", Frame2);
+    Text7 = textBox("Text7", "身份证号", Frame2);
+    Text6 = textBox("Text6", "家庭住址", Frame2);
+    Text8 = textBox("Text8", "家庭电话", Frame2);
+    Text10 = textBox("Text10", "e_mile", Frame2);
+    Text9 = textBox("Text9", "手机", Frame2);
     FrameGrid personal(Frame2, 3);
     personal.add(Combo4, QStringLiteral("最高学历："), 0);
     personal.add(Text4, QStringLiteral("所学专业："), 1);

@@ -4,6 +4,7 @@
 #include "BoundView.h"
 #include "ComboBox.h"
 #include "ConnectionStrings.h"
+#include "EmployeeRules.h"
 #include "Messages.h"
 #include "NavigationBar.h"
 #include "ScreenEvents.h"
@@ -26,12 +27,6 @@ namespace {
 
 const QString kCheckTitle = QStringLiteral("提示");
 const QString kDefaultDate = QStringLiteral("1990-01-01");
-
-bool isAsciiLetterOrDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-}
 
 QString boxText(QWidget* box)
 {
@@ -83,11 +78,9 @@ Form2::Form2()
     column->addLayout(buttons);
 
     // Load: the fixed lists, with nothing chosen until a row or the user chooses.
-    ui.Combo1->addItems({ QStringLiteral("男"), QStringLiteral("女") });
+    ui.Combo1->addItems(EmployeeRules::sexes());
     ui.Combo1->setCurrentIndex(-1);
-    ui.Combo4->addItems(
-        { QStringLiteral("小学"), QStringLiteral("初中"), QStringLiteral("高中"), QStringLiteral("大专"),
-            QStringLiteral("本科"), QStringLiteral("硕士"), QStringLiteral("博士"), QStringLiteral("博士后") });
+    ui.Combo4->addItems(EmployeeRules::educationLevels());
     ui.Combo4->setCurrentIndex(-1);
     ui.bindRecord();
     ui.Adodc1->setLeaveRowCheck([this] { return onAdodc1WillMove(); });
@@ -226,13 +219,8 @@ void Form2::onCombo4Change() { forgetDefault(QStringLiteral("最高学历")); }
 
 bool Form2::employeeNoIsValid()
 {
-    const QString number = ui.Text1->text();
-    QString problem;
-    if (number.isEmpty())
-        problem = QStringLiteral("员工编号不能为空!");
-    else if (!std::all_of(number.begin(), number.end(), isAsciiLetterOrDigit))
-        problem = QStringLiteral("员工编号只允许包含字母和数字!");
-    else
+    const QString problem = EmployeeRules::employeeNoProblem(ui.Text1->text());
+    if (problem.isEmpty())
         return true;
     Messages::inform(this, problem, kCheckTitle);
     ui.Text1->setFocus();

@@ -2,6 +2,7 @@
 
 #include "FileTarget.h"
 #include "RareCharacters.h"
+#include "SongFamily.h"
 #include "SpreadsheetCell.h"
 #include "SpreadsheetErrors.h"
 #include "SystemError.h"
@@ -267,6 +268,120 @@ Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Pro
         return cannotWrite(path, spreadsheetErrorText(closed, closeErrno));
     if (Status read = readStatus(renderer); !read)
         return read;
+    return staged.commit();
+}
+
+Status exportTablePdf(
+    const QString& title, const QStringList& headings, const QList<QStringList>& rows, const QString& path)
+{
+    if (Status target = checkTarget(path); !target)
+        return target;
+    StagedFile staged(path);
+    if (Status opened = staged.open(); !opened)
+        return opened;
+    SongFamily::install();
+    RareCharacters rare;
+    {
+        QPdfWriter writer(&staged.file());
+        writer.setResolution(1440);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("事业单位人事管理系统"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return cannotWrite(path, QStringLiteral("无法开始写 PDF。"));
+        const QRect page(1134, 1134, writer.width() - 2 * 1134, writer.height() - 2 * 1134);
+        QFont font(QStringLiteral("宋体"));
+        font.setPointSize(9);
+        QFont bold = font;
+        bold.setBold(true);
+        // The last column (the description) takes what the others leave.
+        QList<int> widths;
+        const int narrow = page.width() / 8;
+        for (int i = 0; i < headings.size(); ++i)
+            widths << (i + 1 < headings.size() ? narrow : page.width() - narrow * (int(headings.size()) - 1));
+        const int gap = 90;
+        int y = page.top();
+        auto rowHeight = [&](const QStringList& fields, const QFont& f) {
+            painter.setFont(f);
+            int height = 0;
+            for (int i = 0; i < fields.size() && i < widths.size(); ++i)
+                height = std::max(height,
+                    painter.boundingRect(QRect(0, 0, widths[i] - gap, 100000), Qt::TextWordWrap, fields[i]).height());
+            return height + gap;
+        };
+        auto paintRow = [&](const QStringList& fields, const QFont& f, int height) {
+            painter.setFont(f);
+            int x = page.left();
+            for (int i = 0; i < fields.size() && i < widths.size(); ++i) {
+                painter.drawText(QRect(x, y, widths[i] - gap, height), Qt::TextWordWrap, fields[i]);
+                rare.note(fields[i], f);
+                x += widths[i];
+            }
+            y += height;
+        };
+        auto heading = [&] {
+            QFont big = bold;
+            big.setPointSize(12);
+            paintRow({ title }, big, rowHeight({ title }, big));
+            paintRow(headings, bold, rowHeight(headings, bold));
+            painter.drawLine(page.left(), y - gap / 2, page.right(), y - gap / 2);
+        };
+        heading();
+        for (const QStringList& row : rows) {
+            const int height = std::min(rowHeight(row, font), page.height() / 2);
+            if (y + height > page.bottom()) {
+                if (!writer.newPage())
+                    return cannotWrite(path, QStringLiteral("无法开始新的一页。"));
+                y = page.top();
+                heading();
+            }
+            paintRow(row, font, height);
+        }
+        painter.end();
+    }
+    if (!rare.isEmpty() && !rare.addToPdf(staged.file()))
+        return cannotWrite(path, SystemError::describeText(staged.file().errorString()));
+    return staged.commit();
+}
+
+Status exportTableXlsx(
+    const QString& title, const QStringList& headings, const QList<QStringList>& rows, const QString& path)
+{
+    if (Status target = checkTarget(path); !target)
+        return target;
+    if (rows.size() >= kSpreadsheetRows)
+        return Status::failure(QStringLiteral("有 %1 行，一张表格最多只能容纳 %2 行（另有一行标题）。")
+                                   .arg(rows.size())
+                                   .arg(kSpreadsheetRows - 1));
+    StagedFile staged(path);
+    if (Status opened = staged.open(); !opened)
+        return opened;
+    const QByteArray temporaryName = QFile::encodeName(staged.file().fileName());
+    staged.file().close(); // the writer opens it by name
+    lxw_workbook* book = workbook_new(temporaryName.constData());
+    if (!book)
+        return cannotWrite(path, QStringLiteral("无法建立表格文件。"));
+    lxw_worksheet* sheet = workbook_add_worksheet(book, title.left(31).toUtf8().constData());
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_error refused = LXW_NO_ERROR;
+    for (int i = 0; i < headings.size() && refused == LXW_NO_ERROR; ++i) {
+        refused = worksheet_write_string(sheet, 0, lxw_col_t(i), sheetText(headings[i]).constData(), bold);
+        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), i + 1 < headings.size() ? 14 : 60, nullptr);
+    }
+    for (int r = 0; r < rows.size() && refused == LXW_NO_ERROR; ++r)
+        for (int i = 0; i < rows[r].size() && refused == LXW_NO_ERROR; ++i)
+            if (!rows[r][i].isEmpty())
+                refused = worksheet_write_string(
+                    sheet, lxw_row_t(r + 1), lxw_col_t(i), sheetText(rows[r][i]).constData(), nullptr);
+    errno = 0;
+    const lxw_error closed = workbook_close(book);
+    const int closeErrno = errno;
+    if (refused != LXW_NO_ERROR)
+        return cannotWrite(path, spreadsheetErrorText(refused, 0));
+    if (closed != LXW_NO_ERROR)
+        return cannotWrite(path, spreadsheetErrorText(closed, closeErrno));
     return staged.commit();
 }
 

@@ -5,6 +5,7 @@
 #include "Status.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,6 +30,13 @@ Status exportPdf(const ReportRenderer& renderer, const QString& path, const Prog
 // One sheet, one row per record; the listing's fields as columns in layout order, headed by
 // their labels; dates as dates, amounts as numbers.
 Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Progress& progress = {});
+
+// A plain table (a title, headings, rows of text) as PDF pages (A4, the headings on every page,
+// long texts wrapped) or as one sheet; for listings that are no band report, such as an audit's findings.
+Status exportTablePdf(
+    const QString& title, const QStringList& headings, const QList<QStringList>& rows, const QString& path);
+Status exportTableXlsx(
+    const QString& title, const QStringList& headings, const QList<QStringList>& rows, const QString& path);
 
 // A row set read error during a run, or success.
 Status readStatus(const ReportRenderer& renderer);

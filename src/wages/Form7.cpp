@@ -5,6 +5,7 @@
 #include "Frames.h"
 #include "Messages.h"
 #include "NavigationBar.h"
+#include "Schema.h"
 #include "ScreenRegistry.h"
 #include "ScreenRows.h"
 #include "Steps.h"
@@ -22,8 +23,11 @@
 
 namespace {
 
+// limit -1: the column's screen limit.
 TextBox* boundBox(const char* name, BoundView* view, const QString& column, int limit, QWidget* parent)
 {
+    if (limit < 0)
+        limit = Schema::source(QStringLiteral("gz"))->column(column)->screenLimit;
     auto* box = new TextBox(QString::fromLatin1(name), parent);
     box->setByteLimit(limit);
     box->bind(view, column);
@@ -66,9 +70,9 @@ Form7::Form7(QWidget* parent)
         Qt::QueuedConnection);
 
     frameBasic = blueFrame(QStringLiteral("frameBasic"), QStringLiteral("基本信息"), this);
-    Text1 = boundBox("Text1", Adodc1, QStringLiteral("员工编号"), 10, frameBasic);
+    Text1 = boundBox("Text1", Adodc1, QStringLiteral("员工编号"), -1, frameBasic);
     Text1->setReadOnly(true);
-    Text9 = boundBox("Text9", Adodc1, QStringLiteral("计发时间"), 12, frameBasic);
+    Text9 = boundBox("Text9", Adodc1, QStringLiteral("计发时间"), -1, frameBasic);
     auto* basicGrid = new QGridLayout(frameBasic);
     addPair(basicGrid, 0, 0, Text1, QStringLiteral("员工编号："), frameBasic);
     addPair(basicGrid, 0, 1, Text9, QStringLiteral("计发时间："), frameBasic);
@@ -76,14 +80,14 @@ Form7::Form7(QWidget* parent)
     basicGrid->setColumnStretch(3, 1);
 
     frameWage = blueFrame(QStringLiteral("frameWage"), QStringLiteral("基本工资信息（单位：元）"), this);
-    Text12 = boundBox("Text12", Adodc1, QStringLiteral("底薪"), 0, frameWage);
-    Text4 = boundBox("Text4", Adodc1, QStringLiteral("补贴"), 16, frameWage);
-    Text5 = boundBox("Text5", Adodc1, QStringLiteral("奖金"), 10, frameWage);
-    Text11 = boundBox("Text11", Adodc1, QStringLiteral("加班费"), 24, frameWage);
-    Text7 = boundBox("Text7", Adodc1, QStringLiteral("房贴"), 18, frameWage);
-    Text13 = boundBox("Text13", Adodc1, QStringLiteral("养老金"), 10, frameWage);
-    Text6 = boundBox("Text6", Adodc1, QStringLiteral("医疗保险"), 24, frameWage);
-    Text14 = boundBox("Text14", Adodc1, QStringLiteral("住房公积金"), 18, frameWage);
+    Text12 = boundBox("Text12", Adodc1, QStringLiteral("底薪"), -1, frameWage);
+    Text4 = boundBox("Text4", Adodc1, QStringLiteral("补贴"), -1, frameWage);
+    Text5 = boundBox("Text5", Adodc1, QStringLiteral("奖金"), -1, frameWage);
+    Text11 = boundBox("Text11", Adodc1, QStringLiteral("加班费"), -1, frameWage);
+    Text7 = boundBox("Text7", Adodc1, QStringLiteral("房贴"), -1, frameWage);
+    Text13 = boundBox("Text13", Adodc1, QStringLiteral("养老金"), -1, frameWage);
+    Text6 = boundBox("Text6", Adodc1, QStringLiteral("医疗保险"), -1, frameWage);
+    Text14 = boundBox("Text14", Adodc1, QStringLiteral("住房公积金"), -1, frameWage);
     auto* wageGrid = new QGridLayout(frameWage);
     wageGrid->setVerticalSpacing(10);
     addPair(wageGrid, 0, 0, Text12, QStringLiteral("底    薪："), frameWage);

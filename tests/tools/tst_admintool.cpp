@@ -154,6 +154,22 @@ void TestAdminTool::parseArguments_data()
     QTest::newRow("restore from a missing backup")
         << QStringList { "restore", "--db", "/nonexistent/m.mdb", "/nonexistent/b.mdb" } << 2 << "/nonexistent/b.mdb"
         << "/nonexistent/m.mdb";
+    QTest::newRow("import-csv without a file") << QStringList { "import-csv", "mang" } << 1 << ""
+                                               << "";
+    QTest::newRow("import-csv with an empty report")
+        << QStringList { "import-csv", "--report=", "mang", "a.csv" } << 1 << ""
+        << "";
+    QTest::newRow("import-csv into another table") << QStringList { "import-csv", "dep", "a.csv" } << 1 << ""
+                                                   << "";
+    QTest::newRow("check into a text file") << QStringList { "check", "out.txt" } << 1 << ""
+                                            << "";
+    QTest::newRow("check of a missing database")
+        << QStringList { "check", "--db", "/nonexistent/m.mdb", "o.PDF" } << 2 << "o.PDF"
+        << "/nonexistent/m.mdb";
+    QTest::newRow("import-csv of a missing file")
+        << QStringList { "import-csv", "--db", "/nonexistent/m.mdb", "--report", "r.csv", "gz", "/nonexistent/a.csv" }
+        << 2 << "gz"
+        << "/nonexistent/m.mdb";
     QTest::newRow("create with user and folder")
         << QStringList { "create", "--user=张三", "/nonexistent" } << 2 << "/nonexistent"
         << "张三";

@@ -1,0 +1,29 @@
+#include "Refusal.h"
+
+#include "CsvFile.h"
+
+#include <QStringList>
+
+namespace Refusals {
+
+QString line(const Refusal& refusal)
+{
+    QString where = QStringLiteral("%1 %2").arg(refusal.table, refusal.row);
+    if (!refusal.column.isEmpty())
+        where += QStringLiteral("，%1“%2”").arg(refusal.column, refusal.value);
+    return QStringLiteral("%1：%2").arg(where, refusal.reason);
+}
+
+QByteArray csv(const QList<Refusal>& refusals)
+{
+    QString text = QStringLiteral("表,位置,列,值,原因\r\n");
+    for (const Refusal& r : refusals) {
+        QStringList fields;
+        for (const QString& f : { r.table, r.row, r.column, r.value, r.reason })
+            fields << CsvFile::quoted(f);
+        text += fields.join(u',') + QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+} // namespace Refusals
