@@ -87,6 +87,8 @@ Invocation parseArguments(const QStringList& arguments)
         result.command = Command::Copy;
     else if (name == "import-csv")
         result.command = Command::ImportCsv;
+    else if (name == "import-jet")
+        result.command = Command::ImportJet;
     else if (name == "check")
         result.command = Command::Check;
     else {
@@ -94,12 +96,14 @@ Invocation parseArguments(const QStringList& arguments)
         return result;
     }
 
-    bool hasDatabase = false, hasFrom = false, hasTo = false, hasReport = false;
+    bool hasDatabase = false, hasFrom = false, hasTo = false, hasReport = false, hasMap = false;
     QList<OptionSpec> options;
     if (result.command == Command::Create)
         options.append({ "--user", &result.user, &result.hasUser });
-    if (result.command == Command::ImportCsv)
+    if (result.command == Command::ImportCsv || result.command == Command::ImportJet)
         options.append({ "--report", &result.report, &hasReport });
+    if (result.command == Command::ImportJet)
+        options.append({ "--map", &result.map, &hasMap });
     if (result.command == Command::Copy) {
         options.append({ "--from", &result.copyFrom, &hasFrom });
         options.append({ "--to", &result.copyTo, &hasTo });
@@ -119,7 +123,8 @@ Invocation parseArguments(const QStringList& arguments)
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && result.command == Command::Copy && argument == "--replace") {
+        if (!optionsEnded && (result.command == Command::Copy || result.command == Command::ImportJet)
+            && argument == "--replace") {
             result.replace = true;
             continue;
         }
@@ -146,7 +151,8 @@ Invocation parseArguments(const QStringList& arguments)
             *spec->present = true;
             continue;
         }
-        const bool twoOperands = result.command == Command::Export || result.command == Command::ImportCsv;
+        const bool twoOperands = result.command == Command::Export || result.command == Command::ImportCsv
+            || result.command == Command::ImportJet;
         if (result.hasOperand && twoOperands && !result.hasOutput) {
             result.output = argument;
             result.hasOutput = true;
@@ -181,6 +187,12 @@ Invocation parseArguments(const QStringList& arguments)
     else if (result.command == Command::Check && result.hasOperand
         && !QStringList { "pdf", "xlsx" }.contains(result.operand.section('.', -1).toLower()))
         result.error = QStringLiteral("check 的输出文件“%1”的扩展名须是 .pdf 或 .xlsx。").arg(result.operand);
+    else if (result.command == Command::ImportJet && (!result.hasOperand || result.operand.isEmpty()))
+        result.error = QStringLiteral("命令 import-jet 需要旧的 Access 数据库文件（.mdb）的名字。");
+    else if (result.command == Command::ImportJet && hasDatabase && result.hasOutput)
+        result.error = QStringLiteral("import-jet 给了 --db 就不要再给文件夹。");
+    else if (hasMap && result.map.isEmpty())
+        result.error = QStringLiteral("--map 后面的文件名是空的。");
     else if (hasReport && result.report.isEmpty())
         result.error = QStringLiteral("--report 后面的文件名是空的。");
     else if ((result.command == Command::Backup || result.command == Command::Restore) && result.hasOperand
@@ -235,6 +247,13 @@ QString usageText()
                "      不合格的值列在终端上或 --report 文件中。\n"
                "      Import employees, wage or training records from CSV, all rows or none; refused values are "
                "listed.\n"
+               "  personnel-admin import-jet 旧文件.mdb [--map 映射文件] [--report 报告.csv] [--replace] [--db 目标 | "
+               "文件夹]\n"
+               "      把旧的 Access/Jet 3 或 Jet 4 数据库（如旧系统的 "
+               "mang.mdb）导入为本程序的新数据库（文件或服务器）；\n"
+               "      表和列按本程序的名字对应，或按映射文件。有不能转换的值时什么也不写，并列出每一个。\n"
+               "      目标已存在时不写，除非加 --replace（先备份）。\n"
+               "      A new database of ours from an old Access/Jet file, all or nothing; --replace after a backup.\n"
                "  personnel-admin check [--db 文件] [输出文件.pdf|输出文件.xlsx]\n"
                "      "
                "检查数据库中存放的数据：身份证号（校验码、出生日期、省份，与出生日期和性别是否相符）、重复的员工编号、"

@@ -7,7 +7,7 @@
 
 namespace Admin {
 
-enum class Command { Help, Version, Create, AddUser, Passwd, Export, Backup, Restore, Copy, ImportCsv, Check };
+enum class Command { Help, Version, Create, AddUser, Passwd, Export, Backup, Restore, Copy, ImportCsv, ImportJet, Check };
 
 struct Invocation {
     Command command = Command::Help;
@@ -16,13 +16,15 @@ struct Invocation {
     bool hasUser = false;
     QString database; // --db, empty for the default
     QString operand; // create: the folder; add-user, passwd: the account name; export: the listing;
-                     // backup: the target; restore: the source; import-csv: the table; check: the listing written
+                     // backup: the target; restore: the source; import-csv: the table; import-jet: the old file;
+                     // check: the listing written
     bool hasOperand = false;
-    QString output; // export: the file written; import-csv: the file read
+    QString output; // export: the file written; import-csv: the file read; import-jet: the target's folder
     bool hasOutput = false;
     QString copyFrom, copyTo; // copy --from, --to
-    bool replace = false; // copy --replace
-    QString report; // import-csv --report: the file listing refused values
+    bool replace = false; // copy, import-jet --replace
+    QString report; // import-csv, import-jet --report: the file listing refused values
+    QString map; // import-jet --map
     QString error; // a usage error; the command is not run
 };
 

@@ -11,6 +11,7 @@
 #include "ProgramVersion.h"
 #include "ReportExport.h"
 #include "Schema.h"
+#include "SignalsDeferred.h"
 #include "TaxCommands.h"
 #include "Transaction.h"
 
@@ -22,31 +23,9 @@
 
 #include <optional>
 
-#include <csignal>
-
 namespace Admin {
 
 namespace {
-
-// Blocks the signals that end a run from a terminal for its lifetime; one that arrived is
-// delivered when it ends.
-class SignalsDeferred {
-public:
-    SignalsDeferred()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int s : { SIGINT, SIGTERM, SIGHUP, SIGQUIT })
-            sigaddset(&set, s);
-        sigprocmask(SIG_BLOCK, &set, &m_previous);
-    }
-    ~SignalsDeferred() { sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
-    SignalsDeferred(const SignalsDeferred&) = delete;
-    SignalsDeferred& operator=(const SignalsDeferred&) = delete;
-
-private:
-    sigset_t m_previous;
-};
 
 struct Account {
     qint64 rowid;
@@ -437,6 +416,10 @@ int run(const QStringList& arguments, Console& console)
         return restore(invocation.database, invocation.operand, console);
     case Command::Check:
         return check(invocation.database, invocation.operand, console);
+    case Command::ImportJet:
+        return importJet({ invocation.operand, invocation.map, invocation.report, invocation.database,
+                             invocation.output, invocation.replace },
+            console);
     case Command::ImportCsv:
         return importCsv(invocation.database, invocation.operand, invocation.output, invocation.report, console);
     }

@@ -39,6 +39,17 @@ int restore(const QString& database, const QString& source, Console& console);
 // The audit's findings on the console and, when output is given, as PDF or .xlsx; ExitFindings when
 // there are any.
 int check(const QString& database, const QString& output, Console& console);
+struct JetOptions {
+    QString source; // the old .mdb
+    QString map; // the map file; empty: our names
+    QString report; // where refusals are listed; empty: the console
+    QString database; // --db: the target file or server
+    QString folder; // the target's folder (mang.mdb in it) when no --db
+    bool replace = false;
+};
+// A new database of ours from an old Access/Jet file; an existing target only with replace, after
+// a backup.
+int importJet(const JetOptions& options, Console& console);
 // Rows of mang, gz or zgjl from a CSV file, all or none; report empty: refusals to the console only.
 int importCsv(
     const QString& database, const QString& table, const QString& file, const QString& report, Console& console);

@@ -1,19 +1,25 @@
-// personnel-admin's commands that bring records in from other files.
+// personnel-admin's commands that bring records in from other files and check what is stored.
 #include "AdminCommands.h"
 
 #include "Connection.h"
 #include "CsvImport.h"
+#include "DatabaseCopy.h"
 #include "DatabaseLocation.h"
 #include "Engine.h"
+#include "JetImport.h"
 #include "ReportDefinition.h"
 #include "ReportExport.h"
+#include "SignalsDeferred.h"
 #include "StoredCheck.h"
 #include "SystemError.h"
 #include "Transaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 
 namespace Admin {
 
@@ -47,6 +53,32 @@ bool tellRefusals(const QList<Refusal>& refusals, const QString& report, Console
         return false;
     }
     return true;
+}
+
+Result<Jet::Map> readMap(const QString& path)
+{
+    if (path.isEmpty())
+        return Jet::Map();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::failure(
+            QStringLiteral("无法读取映射文件“%1”：%2")
+                .arg(QFileInfo(path).absoluteFilePath(), SystemError::describeText(file.errorString())));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(file.readAll());
+    if (utf8.hasError())
+        return Status::failure(
+            QStringLiteral("映射文件“%1”不是 UTF-8 编码的文本。").arg(QFileInfo(path).absoluteFilePath()));
+    return Jet::Map::parse(text);
+}
+
+// Where the new database goes: --db, else FOLDER/mang.mdb, else mang.mdb beside the program.
+QString targetOf(const QString& database, const QString& folder)
+{
+    if (!database.isEmpty())
+        return databasePath(database);
+    const QString dir = folder.isEmpty() ? DatabaseLocation::programFolder() : folder;
+    return QDir(QFileInfo(dir).absoluteFilePath()).absoluteFilePath(DatabaseLocation::kDatabaseFileName);
 }
 
 } // namespace
@@ -147,6 +179,83 @@ int check(const QString& database, const QString& output, Console& console)
     console.error(
         QStringLiteral("检查了“%1”，发现 %2 个问题。").arg(DatabaseLocation::shown(path)).arg(findings->size()));
     return ExitFindings;
+}
+
+int importJet(const JetOptions& options, Console& console)
+{
+    const QString target = targetOf(options.database, options.folder);
+    const bool onServer = DatabaseLocation::isServer(target);
+    if (!onServer && !options.replace && (QFileInfo::exists(target) || QFileInfo(target).isSymLink())) {
+        console.error(
+            QStringLiteral("文件“%1”已经存在，不会覆盖它（要替换它的内容请加 --replace，会先备份）。").arg(target));
+        return ExitData;
+    }
+    if (!onServer && !QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
+        console.error(QStringLiteral("文件夹“%1”不存在。").arg(QFileInfo(target).absolutePath()));
+        return ExitData;
+    }
+    const Result<Jet::Map> map = readMap(options.map);
+    if (!map) {
+        console.error(map.description());
+        return ExitUsage;
+    }
+    const QString source = QFileInfo(options.source).absoluteFilePath();
+    const Result<std::shared_ptr<Jet::File>> file = Jet::File::open(source, map->codePage());
+    if (!file) {
+        console.error(file.description());
+        return ExitData;
+    }
+    const JetImport::Outcome outcome = JetImport::read(**file, *map);
+    if (!tellRefusals(outcome.refused, options.report, console))
+        return ExitData;
+    if (!outcome.refused.isEmpty()) {
+        console.error(QStringLiteral("有 %1 处不能导入，什么也没有写。").arg(outcome.refused.size()));
+        return ExitData;
+    }
+
+    // The rows go into a new file of their own first; it is copied onto the target in one
+    // transaction (a new file appears under its name only when complete), and removed.
+    SignalsDeferred deferred;
+    QTemporaryDir work(QDir::temp().filePath(QStringLiteral("personnel-import-XXXXXX")));
+    if (!work.isValid()) {
+        console.error(QStringLiteral("无法建立临时文件夹：%1").arg(SystemError::describeText(work.errorString())));
+        return ExitData;
+    }
+    const QString staged = work.filePath(DatabaseLocation::kDatabaseFileName);
+    if (Status made
+        = Schema::createDatabase(staged, [&](QSqlDatabase& db) { return JetImport::write(db, outcome.tables); });
+        !made) {
+        console.error(QStringLiteral("什么也没有写：%1").arg(made.description()));
+        return ExitData;
+    }
+    const bool exists = onServer || QFileInfo::exists(target);
+    if (options.replace && exists) {
+        if (const int backedUp = backUp(target, QString(), console); backedUp != ExitOk)
+            return backedUp;
+    }
+    QString notice;
+    if (Status copied = DatabaseCopy::copy(staged, target,
+            options.replace ? DatabaseCopy::Existing::Replace : DatabaseCopy::Existing::Refuse, &notice);
+        !copied) {
+        console.error(QStringLiteral("什么也没有写：%1").arg(copied.description()));
+        return ExitData;
+    }
+    QStringList counts;
+    for (const JetImport::TableRows& t : outcome.tables)
+        counts << QStringLiteral("%1 %2 行").arg(t.table).arg(t.rows.size());
+    console.info(QStringLiteral("已把 Jet %1 文件“%2”导入到“%3”：%4。")
+                     .arg((*file)->jetVersion())
+                     .arg(source, DatabaseLocation::shown(target), counts.join(QStringLiteral("，"))));
+    const auto users = std::find_if(outcome.tables.begin(), outcome.tables.end(),
+        [](const JetImport::TableRows& t) { return t.table == QLatin1String("user"); });
+    if (users != outcome.tables.end() && users->rows.isEmpty())
+        console.error(QStringLiteral("警告：导入的数据库中没有账户，请用 add-user 添加一个再登录。"));
+    if (outcome.timesKept > 0)
+        console.info(
+            QStringLiteral("有 %1 个日期带有时刻，日期已导入，时刻写在了该员工的备注中。").arg(outcome.timesKept));
+    console.info(
+        QStringLiteral("旧数据库中的明文密码在各账户第一次登录时换成散列值。建议再运行 check 检查导入的数据。"));
+    return ExitOk;
 }
 
 } // namespace Admin

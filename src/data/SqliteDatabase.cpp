@@ -266,9 +266,11 @@ Status checkFile(const QString& path)
                                               "请从备份恢复 mang.mdb，或用 personnel-admin create 建立新的数据库。")
                                    .arg(path));
     if (header.contains("Standard Jet DB") || header.contains("Standard ACE DB"))
-        return Status::failure(QStringLiteral("数据库文件“%1”是旧版 Access（Jet）格式，本程序不能打开。"
-                                              "请用 personnel-admin create 建立新的数据库文件。")
-                                   .arg(path));
+        return Status::failure(
+            QStringLiteral("数据库文件“%1”是旧版 Access（Jet）格式，本程序不能直接打开。"
+                           "请把它改名（例如 mang-old.mdb），再用 personnel-admin import-jet mang-old.mdb "
+                           "把其中的数据导入为新的 mang.mdb。")
+                .arg(path));
     if (!header.startsWith(QByteArray("SQLite format 3", 16)))
         return Status::failure(QStringLiteral("文件“%1”不是本程序的数据库文件，或已损坏。").arg(path) + kCreateAdvice);
     if (header.size() == 100) {

@@ -8,9 +8,12 @@ namespace Refusals {
 
 QString line(const Refusal& refusal)
 {
-    QString where = QStringLiteral("%1 %2").arg(refusal.table, refusal.row);
+    QString where = refusal.table;
+    if (!refusal.row.isEmpty())
+        where += u' ' + refusal.row;
     if (!refusal.column.isEmpty())
-        where += QStringLiteral("，%1“%2”").arg(refusal.column, refusal.value);
+        where += refusal.row.isEmpty() ? QStringLiteral("，%1").arg(refusal.column)
+                                       : QStringLiteral("，%1“%2”").arg(refusal.column, refusal.value);
     return QStringLiteral("%1：%2").arg(where, refusal.reason);
 }
 

@@ -5,7 +5,7 @@
 
 struct Refusal {
     QString table; // our table
-    QString row; // where in the source: "第 12 行", or the employee number's words
+    QString row; // where in the source: "第 12 行", or the employee number's words; empty: the whole table
     QString column; // our column, empty for the whole row
     QString value;
     QString reason; // in Chinese

@@ -174,7 +174,8 @@ void TestSchema::openRefusesForeignFiles_data()
     QTest::addColumn<QString>("fixture"); // a file beside this test whose bytes are the content
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("old Access file") << "jet/DateTestDatabase.mdb" << QByteArray() << "Access";
+    QTest::newRow("old Access file") << "jet/DateTestDatabase.mdb" << QByteArray()
+                                     << "personnel-admin import-jet mang-old.mdb";
     QTest::newRow("text file") << "" << QByteArray("just some text\n") << "不是本程序的数据库文件";
     QTest::newRow("empty file") << "" << QByteArray() << "不是本程序的数据库文件";
 }

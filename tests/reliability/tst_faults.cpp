@@ -163,7 +163,7 @@ void TestFaults::addRows()
     QTest::newRow("truncated at half") << Fault::TruncatedAtHalf << "不完整" << true << "不完整";
     QTest::newRow("random bytes") << Fault::RandomBytes << "不是本程序的数据库文件" << true << "不是本程序的数据库文件";
     QTest::newRow("empty") << Fault::Empty << "是空的" << true << "是空的";
-    QTest::newRow("old Access file") << Fault::OldAccessFile << "旧版 Access" << true << "旧版 Access";
+    QTest::newRow("old Access file") << Fault::OldAccessFile << "personnel-admin import-jet" << true << "旧版 Access";
     QTest::newRow("other schema") << Fault::OtherSchema << "缺少本程序的表" << true << "缺少本程序的表";
     QTest::newRow("user without pass") << Fault::UserWithoutPass << "缺少列：pass" << true << "缺少列：pass";
     QTest::newRow("locked") << Fault::Locked << "正被另一个程序使用" << true << "正被另一个程序使用";

@@ -166,6 +166,17 @@ void TestAdminTool::parseArguments_data()
     QTest::newRow("check of a missing database")
         << QStringList { "check", "--db", "/nonexistent/m.mdb", "o.PDF" } << 2 << "o.PDF"
         << "/nonexistent/m.mdb";
+    QTest::newRow("import-jet without a file") << QStringList { "import-jet", "--replace" } << 1 << ""
+                                               << "";
+    QTest::newRow("import-jet with a target twice")
+        << QStringList { "import-jet", "a.mdb", "--db", "b.mdb", "dir" } << 1 << ""
+        << "";
+    QTest::newRow("import-jet with an empty map") << QStringList { "import-jet", "--map=", "a.mdb" } << 1 << ""
+                                                  << "";
+    QTest::newRow("import-jet of a missing file")
+        << QStringList { "import-jet", "--db", "/nonexistent/m.mdb", "--map", "m.txt", "/nonexistent/old.mdb" } << 2
+        << "/nonexistent/old.mdb"
+        << "/nonexistent/m.mdb";
     QTest::newRow("import-csv of a missing file")
         << QStringList { "import-csv", "--db", "/nonexistent/m.mdb", "--report", "r.csv", "gz", "/nonexistent/a.csv" }
         << 2 << "gz"

@@ -5,6 +5,7 @@
 #include "CsvFile.h"
 #include "CsvImport.h"
 #include "Schema.h"
+#include "ScriptedConsole.h"
 #include "TestDatabase.h"
 
 #include <QFile>
@@ -15,16 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-class ScriptedConsole : public Console {
-public:
-    bool isInteractive() const override { return false; }
-    std::optional<QString> readLine(const QString&) override { return std::nullopt; }
-    std::optional<QString> readHidden(const QString&) override { return std::nullopt; }
-    void info(const QString& message) override { output += message + '\n'; }
-    void error(const QString& message) override { output += message + '\n'; }
-    QString output;
-};
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {

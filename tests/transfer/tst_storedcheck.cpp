@@ -1,5 +1,6 @@
 // The audit of what is stored: what it finds, naming each employee, and its listing as PDF and .xlsx.
 #include "AdminCommands.h"
+#include "ScriptedConsole.h"
 #include "TestDatabase.h"
 
 #include <QFile>
@@ -10,16 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-class ScriptedConsole : public Console {
-public:
-    bool isInteractive() const override { return false; }
-    std::optional<QString> readLine(const QString&) override { return std::nullopt; }
-    std::optional<QString> readHidden(const QString&) override { return std::nullopt; }
-    void info(const QString& message) override { output += message + '\n'; }
-    void error(const QString& message) override { output += message + '\n'; }
-    QString output;
-};
 
 void addEmployee(TestDatabase& db, const QVariantList& values)
 {
