@@ -7,7 +7,20 @@
 
 namespace Admin {
 
-enum class Command { Help, Version, Create, AddUser, Passwd, Export, Backup, Restore, Copy, ImportCsv, ImportJet, Check };
+enum class Command {
+    Help,
+    Version,
+    Create,
+    AddUser,
+    Passwd,
+    Export,
+    Backup,
+    Restore,
+    Copy,
+    ImportCsv,
+    ImportJet,
+    Check
+};
 
 struct Invocation {
     Command command = Command::Help;

@@ -1,5 +1,5 @@
 #pragma once
-// Many rows into one table, in batches of one INSERT each, in whatever transaction the connection
+// Many rows into one table, the engine's fastest way, in whatever transaction the connection
 // is in: what an import writes.
 #include "Schema.h"
 #include "Status.h"
