@@ -194,25 +194,28 @@ ReportPreview::ReportPreview(const ReportDefinition& report, std::shared_ptr<con
     picPage->painted = [this] { onPagePainted(); };
     scrPages->setWidget(picPage);
 
-    // A tool bar, so that what does not fit the window's width is still reached through its »
-    // button: the window opens at the report's own size, narrower than all its controls.
-    auto* bar = new QToolBar(this);
-    bar->setObjectName("tbrPreview");
+    // Two rows of tools: the window opens at the report's own size, narrower than all its
+    // controls on one row, and what a tool bar cannot fit goes behind its » button, which Tab
+    // never reaches: a clerk without a mouse could neither export nor press "关闭".
+    auto* pages = new QToolBar(this);
+    pages->setObjectName("tbrPreview");
     for (QWidget* w : std::initializer_list<QWidget*> { cmdFirst, cmdPrevious, txtPage, lblPages, cmdNext, cmdLast })
-        bar->addWidget(w);
-    bar->addSeparator();
-    bar->addWidget(zoomCaption);
-    bar->addWidget(cboZoom);
-    bar->addSeparator();
-    bar->addWidget(cmdPrint);
-    bar->addWidget(cmdExportPdf);
-    bar->addWidget(cmdExportXlsx);
-    bar->addSeparator();
-    bar->addWidget(cmdClose);
+        pages->addWidget(w);
+    pages->addSeparator();
+    pages->addWidget(zoomCaption);
+    pages->addWidget(cboZoom);
+    auto* output = new QToolBar(this);
+    output->setObjectName("tbrOutput");
+    output->addWidget(cmdPrint);
+    output->addWidget(cmdExportPdf);
+    output->addWidget(cmdExportXlsx);
+    output->addSeparator();
+    output->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(bar);
+    layout->addWidget(pages);
+    layout->addWidget(output);
     layout->addWidget(scrPages, 1);
     scrPages->viewport()->installEventFilter(this);
 
@@ -323,6 +326,9 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 void ReportPreview::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
+    case Qt::Key_Escape:
+        close();
+        return;
     case Qt::Key_PageDown:
         goToPage(m_page + 1);
         return;

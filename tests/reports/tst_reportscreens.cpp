@@ -18,8 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
@@ -58,6 +60,8 @@ private Q_SLOTS:
     void form6ShowsTheStagedEmployeesAndClosingEndsTheirSnapshot();
     void failedStagingSaysWhyAndShowsNoDialog();
     void previewNavigatesAndZooms();
+    void previewIsUsedWithTheKeyboardOnly_data();
+    void previewIsUsedWithTheKeyboardOnly();
     void previewPaintsAPageWhenItIsShown();
     void printingHonoursThePageRange();
     void previewExportEqualsTheToolsExport();
@@ -221,6 +225,40 @@ void TestReportScreens::previewNavigatesAndZooms()
     QCOMPARE(preview->zoom(), 1.0);
     QWidget* picture = control<QWidget>(preview, "picPage");
     QCOMPARE(picture->width(), twipsToPixels(11906) + 24);
+}
+
+// The window opens at the report's size, narrower than its controls on one row: what a tool bar
+// cannot fit sits behind its » button, which Tab does not reach.
+void TestReportScreens::previewIsUsedWithTheKeyboardOnly_data()
+{
+    QTest::addColumn<int>("report");
+    QTest::newRow("the employee listing") << 1;
+    QTest::newRow("the training listing, the narrowest window") << 6;
+}
+
+void TestReportScreens::previewIsUsedWithTheKeyboardOnly()
+{
+    QFETCH(int, report);
+    ReportFixture::addEmployees(*m_db, 3);
+    QPointer<ReportPreview> preview = ReportPreview::showReport(report);
+    QVERIFY(preview);
+    preview->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preview));
+    QSet<QString> reached;
+    for (int press = 0; press < 40 && !reached.contains("cmdClose"); ++press) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        reached.insert(focus->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (const char* name : { "txtPage", "cboZoom", "cmdPrint", "cmdExportPdf", "cmdExportXlsx", "cmdClose" })
+        QVERIFY2(reached.contains(name), qPrintable(QStringList(reached.values()).join(" ")));
+    for (QAbstractButton* button : preview->findChildren<QAbstractButton*>())
+        QVERIFY2(
+            button->objectName() == "qt_toolbar_ext_button" || button->isVisible(), qPrintable(button->objectName()));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!preview);
 }
 
 void TestReportScreens::previewPaintsAPageWhenItIsShown()
