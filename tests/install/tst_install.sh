@@ -45,7 +45,7 @@ man=$prefix/share/man/man1/personnel-admin.1
 [ -f "$man" ] && [ -f "$prefix/share/man/man1/personnel.1" ] || fail "a manual page is missing"
 # Every command the tool knows is in its manual page and in its documentation.
 "$folder/personnel-admin" --help >"$work/admin-help" || fail "personnel-admin --help exits with $?"
-for command in create add-user passwd export backup restore copy tax deductions; do
+for command in create add-user passwd export backup restore copy tax deductions import-csv import-jet check; do
   grep -q "personnel-admin $command" "$work/admin-help" || fail "--help does not list $command"
   grep -q "^\.B $command\$" "$man" || fail "the manual page does not describe $command"
   grep -q "personnel-admin $command" "$source/docs/personnel-admin.md" || fail "docs/personnel-admin.md lacks $command"
