@@ -80,17 +80,20 @@ Form12::Form12(QWidget* parent)
 
     // Clerks who share a server must see which one they log in to; the file needs no line.
     const QString server = DatabaseLocation::server();
-    const QString database = QStringLiteral("数据库：") + DatabaseLocation::shown(server);
     DatabaseLabel = new QLabel(this);
     DatabaseLabel->setObjectName("DatabaseLabel");
     DatabaseLabel->setFont(songFont(9));
-    // A long address is shortened in the middle, never cut off unmarked or widening the window;
-    // it is shown whole when pointed at.
-    DatabaseLabel->setText(
-        QFontMetrics(DatabaseLabel->font()).elidedText(database, Qt::ElideMiddle, twipsToPixels(6225 - 2 * 240)));
     DatabaseLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    DatabaseLabel->setToolTip(database);
     DatabaseLabel->setVisible(!server.isEmpty());
+    // Measuring the hidden line would load a font size nothing else shows (about 1.5 ms).
+    if (!server.isEmpty()) {
+        const QString database = QStringLiteral("数据库：") + DatabaseLocation::shown(server);
+        // A long address is shortened in the middle, never cut off unmarked or widening the
+        // window; it is shown whole when pointed at.
+        DatabaseLabel->setText(
+            QFontMetrics(DatabaseLabel->font()).elidedText(database, Qt::ElideMiddle, twipsToPixels(6225 - 2 * 240)));
+        DatabaseLabel->setToolTip(database);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(twipsToPixels(240), twipsToPixels(150), twipsToPixels(240), twipsToPixels(240));

@@ -1,6 +1,7 @@
 // Starts the program at the login window.
 #include "DatabaseLocation.h"
 #include "DesktopIdentity.h"
+#include "FontConfigLoad.h"
 #include "Fonts.h"
 #include "Form12.h"
 #include "InfoOptions.h"
@@ -16,7 +17,9 @@ int main(int argc, char* argv[])
     if (const std::optional<int> answered = answerInfoOption(argc, argv))
         return *answered;
     keepQtWarningsFromUser();
+    FontConfigLoad fontConfig; // while the window system is connected
     QApplication app(argc, argv);
+    fontConfig.wait();
     setDesktopIdentity();
     installSongFont();
     installQtTranslation(); // without the file Qt's own texts stay English

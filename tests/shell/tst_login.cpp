@@ -27,6 +27,7 @@ class TestLogin : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
+    void startsWithoutTheServerLibrary();
     void check_data();
     void check();
     void enterAtOnceUsesDefaultUserName();
@@ -60,6 +61,18 @@ void TestLogin::cleanup()
     closeAllWindows();
     Settings::setDefaultUserName({});
     m_ended = -1;
+}
+
+// The first test, before any connection: the login window of a program working on its file has
+// not loaded libpq and the libraries it brings.
+void TestLogin::startsWithoutTheServerLibrary()
+{
+    Form12 login;
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY2(!maps.readAll().contains("/libpq.so"), "libpq was loaded before any server was used");
 }
 
 void TestLogin::check_data()
