@@ -1,38 +1,37 @@
 #include "LibPq.h"
 
-#include <QLibrary>
+#include "LoadedLibrary.h"
 
 namespace LibPq {
 
 const Functions* functions(QString* error)
 {
     struct Loaded {
+        Functions functions;
         QString error;
-        Functions functions {};
-        bool ok = false;
     };
     // Qt's PostgreSQL driver loads the same libpq.so.5 when it first connects.
     static const Loaded loaded = [] {
-        Loaded l;
-        QLibrary library(QStringLiteral("pq"), 5);
-        if (!library.load()) {
-            l.error = library.errorString();
-            return l;
-        }
-        l.functions.conninfoParse = reinterpret_cast<decltype(&PQconninfoParse)>(library.resolve("PQconninfoParse"));
-        l.functions.conninfoFree = reinterpret_cast<decltype(&PQconninfoFree)>(library.resolve("PQconninfoFree"));
-        l.functions.freemem = reinterpret_cast<decltype(&PQfreemem)>(library.resolve("PQfreemem"));
-        l.ok = l.functions.conninfoParse && l.functions.conninfoFree && l.functions.freemem;
-        if (!l.ok)
-            l.error = library.errorString();
-        return l; // the library stays loaded: QLibrary unloads only when asked
+        LoadedLibrary library(QStringLiteral("pq"), 5);
+#define TAKE(name) library.function<decltype(&::name)>(#name)
+        const Functions taken { TAKE(PQconninfoParse), TAKE(PQconninfoFree), TAKE(PQfreemem), TAKE(PQexec),
+            TAKE(PQresultStatus), TAKE(PQresultErrorMessage), TAKE(PQresultErrorField), TAKE(PQclear),
+            TAKE(PQputCopyData), TAKE(PQputCopyEnd), TAKE(PQgetResult), TAKE(PQerrorMessage) };
+#undef TAKE
+        return Loaded { taken, library.error() };
     }();
-    if (!loaded.ok) {
+    if (!loaded.error.isEmpty()) {
         if (error)
             *error = loaded.error;
         return nullptr;
     }
     return &loaded.functions;
+}
+
+QString notLoaded(const QString& error)
+{
+    return QStringLiteral("无法载入 PostgreSQL 的客户端库 libpq（%1），不能使用数据库服务器。请安装 libpq5。")
+        .arg(error);
 }
 
 } // namespace LibPq

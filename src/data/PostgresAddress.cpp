@@ -117,14 +117,12 @@ Result<Parts> read(const QString& location)
     QString notLoaded;
     const LibPq::Functions* pq = LibPq::functions(&notLoaded);
     if (!pq)
-        return Status::failure(
-            QStringLiteral("无法载入 PostgreSQL 的客户端库 libpq（%1），不能连接数据库服务器。请安装 libpq5。")
-                .arg(notLoaded));
+        return Status::failure(LibPq::notLoaded(notLoaded));
     char* error = nullptr;
-    PQconninfoOption* options = pq->conninfoParse(location.toUtf8().constData(), &error);
+    PQconninfoOption* options = pq->PQconninfoParse(location.toUtf8().constData(), &error);
     if (!options) {
         const QString why = error ? QString::fromUtf8(error) : QString();
-        pq->freemem(error);
+        pq->PQfreemem(error);
         static const QRegularExpression unknown(QStringLiteral("^invalid URI query parameter: \"(.*)\""));
         if (const QRegularExpressionMatch m = unknown.match(why); m.hasMatch())
             return Status::failure(QStringLiteral("服务器地址“%1”中有不认识的参数“%2”。"
@@ -155,7 +153,7 @@ Result<Parts> read(const QString& location)
         else
             pairs << name + '=' + quotedValue(value);
     }
-    pq->conninfoFree(options);
+    pq->PQconninfoFree(options);
     if (!refused.isEmpty())
         return Status::failure(QStringLiteral("服务器地址“%1”中参数 %2 的值含有分号（;），本程序不能把它交给服务器。")
                                    .arg(shown(location), refused));

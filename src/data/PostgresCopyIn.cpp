@@ -1,10 +1,10 @@
 #include "PostgresCopyIn.h"
 
+#include "LibPq.h"
+
 #include <QLocale>
 #include <QSqlDriver>
 #include <QSqlError>
-
-#include <libpq-fe.h>
 
 #include <algorithm>
 
@@ -72,6 +72,7 @@ pg_conn* connectionOf(const QSqlDatabase& db)
 
 PostgresCopyIn::PostgresCopyIn(QSqlDatabase& db, const QString& quotedTable, const QStringList& quotedColumns)
     : m_db(db)
+    , m_pq(LibPq::functions(&m_notLoaded))
     , m_connection(connectionOf(db))
     , m_statement(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quotedTable, quotedColumns.join(", ")))
 {
@@ -87,13 +88,15 @@ PostgresCopyIn::~PostgresCopyIn()
 
 Status PostgresCopyIn::start()
 {
+    if (!m_pq)
+        return Status::failure(LibPq::notLoaded(m_notLoaded));
     if (!m_connection)
         return Status::failure(QStringLiteral("与数据库服务器的连接已断开。"));
-    PGresult* result = PQexec(m_connection, m_statement.toUtf8().constData());
-    const bool copying = PQresultStatus(result) == PGRES_COPY_IN;
-    const QSqlError error(QString(), QString::fromUtf8(PQresultErrorMessage(result)), QSqlError::StatementError,
-        QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)));
-    PQclear(result);
+    PGresult* result = m_pq->PQexec(m_connection, m_statement.toUtf8().constData());
+    const bool copying = m_pq->PQresultStatus(result) == PGRES_COPY_IN;
+    const QSqlError error(QString(), QString::fromUtf8(m_pq->PQresultErrorMessage(result)), QSqlError::StatementError,
+        QString::fromLatin1(m_pq->PQresultErrorField(result, PG_DIAG_SQLSTATE)));
+    m_pq->PQclear(result);
     if (!copying)
         return Status::failure(Engine::of(m_db).describe(error));
     m_copying = true;
@@ -104,11 +107,11 @@ Status PostgresCopyIn::send()
 {
     if (m_pending.isEmpty())
         return Status::success();
-    const int sent = PQputCopyData(m_connection, m_pending.constData(), int(m_pending.size()));
+    const int sent = m_pq->PQputCopyData(m_connection, m_pending.constData(), int(m_pending.size()));
     m_pending.clear();
     if (sent == 1)
         return Status::success();
-    const QSqlError error(QString(), QString::fromUtf8(PQerrorMessage(m_connection)), QSqlError::ConnectionError);
+    const QSqlError error(QString(), QString::fromUtf8(m_pq->PQerrorMessage(m_connection)), QSqlError::ConnectionError);
     return Status::failure(Engine::of(m_db).describe(error));
 }
 
@@ -132,15 +135,15 @@ Status PostgresCopyIn::end(const char* refusal)
 {
     m_copying = false;
     Status ended = refusal ? Status::success() : send();
-    if (PQputCopyEnd(m_connection, ended ? refusal : "不再复制") != 1 && ended)
+    if (m_pq->PQputCopyEnd(m_connection, ended ? refusal : "不再复制") != 1 && ended)
         ended = Status::failure(Engine::of(m_db).describe(
-            QSqlError(QString(), QString::fromUtf8(PQerrorMessage(m_connection)), QSqlError::ConnectionError)));
-    while (PGresult* result = PQgetResult(m_connection)) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK && ended)
-            ended = Status::failure(
-                Engine::of(m_db).describe(QSqlError(QString(), QString::fromUtf8(PQresultErrorMessage(result)),
-                    QSqlError::StatementError, QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)))));
-        PQclear(result);
+            QSqlError(QString(), QString::fromUtf8(m_pq->PQerrorMessage(m_connection)), QSqlError::ConnectionError)));
+    while (PGresult* result = m_pq->PQgetResult(m_connection)) {
+        if (m_pq->PQresultStatus(result) != PGRES_COMMAND_OK && ended)
+            ended = Status::failure(Engine::of(m_db).describe(
+                QSqlError(QString(), QString::fromUtf8(m_pq->PQresultErrorMessage(result)), QSqlError::StatementError,
+                    QString::fromLatin1(m_pq->PQresultErrorField(result, PG_DIAG_SQLSTATE)))));
+        m_pq->PQclear(result);
     }
     return ended;
 }

@@ -7,6 +7,9 @@
 #include <QByteArray>
 
 struct pg_conn;
+namespace LibPq {
+struct Functions;
+}
 
 class PostgresCopyIn final : public RowStream {
 public:
@@ -22,6 +25,8 @@ private:
     Status end(const char* refusal);
 
     QSqlDatabase& m_db;
+    QString m_notLoaded;
+    const LibPq::Functions* m_pq;
     pg_conn* m_connection = nullptr;
     QString m_statement;
     QByteArray m_pending;
