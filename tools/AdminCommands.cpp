@@ -1,6 +1,7 @@
 #include "AdminCommands.h"
 
 #include "AccountName.h"
+#include "Accounts.h"
 #include "Connection.h"
 #include "DataEnvironment1.h"
 #include "DatabaseCopy.h"
@@ -27,10 +28,7 @@ namespace Admin {
 
 namespace {
 
-struct Account {
-    qint64 rowid;
-    QString name;
-};
+using Accounts::Account;
 
 std::optional<QString> askName(Console& console)
 {
@@ -77,33 +75,6 @@ std::optional<QString> askNewRecord(Console& console, const QString& name, int* 
     return record;
 }
 
-// Every account whose name the login would take for name: the database's own comparison
-// (ASCII letter case ignored, as the column's collation has it), so the tool and the login agree.
-Result<QList<Account>> findAccounts(QSqlDatabase& db, const QString& name)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT rowid, \"user\" FROM \"user\" WHERE \"user\" = ? ORDER BY rowid")))
-        return Status::failure(Engine::of(db).describe(query.lastError()));
-    query.addBindValue(name);
-    if (!query.exec())
-        return Status::failure(Engine::of(db).describe(query.lastError()));
-    QList<Account> found;
-    while (query.next())
-        found.append({ query.value(0).toLongLong(), query.value(1).toString() });
-    return found;
-}
-
-// One account's row, in whatever transaction db is in.
-Status storeAccount(QSqlDatabase& db, const QString& name, const QString& record)
-{
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO \"user\" (\"user\", pass) VALUES (?, ?)"));
-    insert.addBindValue(name);
-    insert.addBindValue(record);
-    return insert.exec() ? Status::success() : Status::failure(Engine::of(db).describe(insert.lastError()));
-}
-
 Status insertAccount(QSqlDatabase& db, const QString& name, const QString& record, bool refuseExisting)
 {
     // The check and the write see the same rows.
@@ -111,13 +82,13 @@ Status insertAccount(QSqlDatabase& db, const QString& name, const QString& recor
     if (Status begun = transaction.begun(); !begun)
         return begun;
     if (refuseExisting) {
-        const Result<QList<Account>> existing = findAccounts(db, name);
+        const Result<QList<Account>> existing = Accounts::named(db, name);
         if (!existing)
             return existing.status();
         if (!existing->isEmpty())
             return Status::failure(QStringLiteral("已经有名为“%1”的账户。").arg(existing->first().name));
     }
-    if (Status stored = storeAccount(db, name, record); !stored)
+    if (Status stored = Accounts::add(db, name, record); !stored)
         return stored;
     return transaction.commit();
 }
@@ -130,7 +101,7 @@ std::optional<QList<Account>> accountsNamed(
         console.error(opened.description());
         return std::nullopt;
     }
-    const Result<QList<Account>> found = findAccounts(connection.database(), name);
+    const Result<QList<Account>> found = Accounts::named(connection.database(), name);
     if (!found) {
         console.error(QStringLiteral("无法读取账户：%1").arg(found.description()));
         return std::nullopt;
@@ -163,7 +134,7 @@ int createWithFirstAccount(
         std::optional<SignalsDeferred> deferred;
         if (deferSignals)
             deferred.emplace();
-        created = Schema::createDatabase(location, [&](QSqlDatabase& db) { return storeAccount(db, name, *record); });
+        created = Schema::createDatabase(location, [&](QSqlDatabase& db) { return Accounts::add(db, name, *record); });
     }
     if (!created) {
         console.error(created.description());
@@ -260,23 +231,18 @@ int setPassword(const QString& database, const QString& name, Console& console)
         console.error(QStringLiteral("没有改密码：%1").arg(begun.description()));
         return ExitData;
     }
-    const Result<QList<Account>> locked = findAccounts(db, name);
+    const Result<QList<Account>> locked = Accounts::named(db, name);
     if (!locked) {
         console.error(QStringLiteral("没有改密码：%1").arg(locked.description()));
         return ExitData;
     }
     const QList<Account>& accounts = *locked;
-    QSqlQuery update(db);
-    update.prepare(QStringLiteral("UPDATE \"user\" SET pass = ? WHERE rowid = ?"));
     for (const Account& account : accounts) {
-        update.addBindValue(*record);
-        update.addBindValue(account.rowid);
-        if (!update.exec()) {
-            console.error(QStringLiteral("没有改密码：%1").arg(Engine::of(db).describe(update.lastError())));
+        if (Status set = Accounts::setRecord(db, account.rowid, *record); !set) {
+            console.error(QStringLiteral("没有改密码：%1").arg(set.description()));
             return ExitData;
         }
     }
-    update.finish();
     if (accounts.isEmpty()) {
         console.error(QStringLiteral("账户“%1”已被删除，没有改密码。").arg(name));
         return ExitData;
@@ -293,9 +259,8 @@ int exportListing(const QString& database, const QString& listing, const QString
 {
     const int number = Reports::listingNumber(listing);
     if (number == 0) {
-        console.error(QStringLiteral(
-            "没有名为“%1”的报表。可用的有：employees、employees-full、staged、staged-full、wages、training。")
-                          .arg(listing));
+        console.error(QStringLiteral("没有名为“%1”的报表。可用的有：%2。")
+                          .arg(listing, Reports::listingNames().join(QStringLiteral("、"))));
         return ExitUsage;
     }
     const QString suffix = QFileInfo(output).suffix().toLower();

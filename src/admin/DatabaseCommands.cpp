@@ -23,13 +23,6 @@ QString backupPath()
     return QDir::toNativeSeparators(DatabaseLocation::inProgramFolder(DatabaseLocation::kBackupFileName));
 }
 
-// Each command tells why it did not complete; success is told only where it always was.
-void reportFailure(QWidget* parent, const Status& status)
-{
-    if (!status)
-        Messages::inform(parent, status.description());
-}
-
 // A large database takes seconds to copy and check: the pointer says the program is at work.
 template <class Work> Status busy(Work work)
 {
@@ -54,7 +47,7 @@ void backUp(QWidget* parent)
     const Status done = busy([&] { return DatabaseMaintenance::backUp(database, backup); });
     if (done)
         Messages::inform(parent, QStringLiteral("成功"));
-    reportFailure(parent, done);
+    Messages::tell(parent, done);
 }
 
 // The backup is checked before the notice, so that an unusable one changes nothing.
@@ -65,7 +58,7 @@ void restore(QWidget* parent)
     if (!Messages::ask(parent, QStringLiteral("是否删除原数据库？位置 :") + DatabaseLocation::shown(database)))
         return;
     if (const Status usable = busy([&] { return DatabaseMaintenance::checkBackup(backup, database); }); !usable) {
-        reportFailure(parent, usable);
+        Messages::tell(parent, usable);
         return;
     }
     Messages::inform(parent,
@@ -73,7 +66,7 @@ void restore(QWidget* parent)
             + DatabaseLocation::shown(database));
     QString leftOut;
     const Status done = busy([&] { return DatabaseMaintenance::restore(backup, database, &leftOut); });
-    reportFailure(parent, done);
+    Messages::tell(parent, done);
     if (done && !leftOut.isEmpty())
         Messages::inform(parent, leftOut);
 }
@@ -85,7 +78,7 @@ void initialize(QWidget* parent)
     const Status done = busy([] { return DatabaseMaintenance::initialize(ConnectionStrings::kDirect); });
     if (done)
         Messages::inform(parent, QStringLiteral("成功"));
-    reportFailure(parent, done);
+    Messages::tell(parent, done);
 }
 
 } // namespace DatabaseCommands

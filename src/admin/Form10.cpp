@@ -29,13 +29,6 @@ const QString kName = QStringLiteral("user");
 const QString kPassword = QStringLiteral("pass");
 const QString kNotClosed = QStringLiteral("\n窗口没有关闭。不要这个密码时，请清空密码框再关闭。");
 
-// A store that fails is told, so that what was typed is not lost unnoticed.
-void reportFailure(QWidget* parent, const Status& status)
-{
-    if (!status && !status.description().isEmpty())
-        Messages::inform(parent, status.description());
-}
-
 // Equal as the database compares account names: letter case ignored for ASCII letters only.
 bool sameName(const QString& a, const QString& b)
 {
@@ -138,7 +131,7 @@ void Form10::closeEvent(QCloseEvent* event)
 
 void Form10::onCommand1Clicked()
 {
-    reportFailure(this, runUntilFailure({ [this] { return Adodc1->addNew(); } }));
+    Messages::tell(this, runUntilFailure({ [this] { return Adodc1->addNew(); } }));
     DataGrid1->setFocus(); // the new name is typed at once
 }
 
@@ -157,7 +150,7 @@ void Form10::onCommand3Clicked()
     if (Adodc1->isCurrentDirty()) {
         const Status stored = runUntilFailure({ [this] { return checkName(); }, [this] { return Adodc1->update(); } });
         if (!stored) {
-            reportFailure(this, stored);
+            Messages::tell(this, stored);
             return;
         }
     }
@@ -173,7 +166,7 @@ void Form10::onText1ReturnPressed() { storePassword(); }
 bool Form10::onAdodc1WillMove()
 {
     const Status usable = checkName();
-    reportFailure(this, usable);
+    Messages::tell(this, usable);
     return bool(usable);
 }
 
@@ -228,7 +221,7 @@ bool Form10::storePassword(const QString& whenRefused)
         QString description = stored.description();
         if (!record.isEmpty())
             description.replace(record, QStringLiteral("…"));
-        reportFailure(this, Status::failure(QStringLiteral("密码没有保存：%1%2").arg(description, whenRefused)));
+        Messages::tell(this, Status::failure(QStringLiteral("密码没有保存：%1%2").arg(description, whenRefused)));
     }
     m_storingPassword = false;
     return bool(stored);

@@ -25,13 +25,6 @@ namespace {
 const QString kDepartment = QStringLiteral("部门名称");
 const QString kPost = QStringLiteral("岗位名称");
 
-// A store that fails is told, so that what was typed is not lost unnoticed.
-void reportFailure(QWidget* parent, const Status& status)
-{
-    if (!status && !status.description().isEmpty())
-        Messages::inform(parent, status.description());
-}
-
 // A name still being typed is stored before the list is read again.
 Status storePending(BoundView* view) { return view->isCurrentDirty() ? view->update() : Status::success(); }
 
@@ -156,7 +149,7 @@ void Form3::showScreen() { ScreenRegistry::show<Form3>(); }
 // The pending name is stored first; a refusal is told and keeps it.
 void Form3::onCommand1Clicked()
 {
-    reportFailure(this, runUntilFailure({ [this] { return Adodc1->addNew(); } }));
+    Messages::tell(this, runUntilFailure({ [this] { return Adodc1->addNew(); } }));
     DataGrid1->setFocus(); // the new name is typed at once
 }
 
@@ -167,7 +160,7 @@ void Form3::onCommand2Clicked()
 
 void Form3::onCommand5Clicked()
 {
-    reportFailure(this, runUntilFailure({ [this] { return Adodc2->addNew(); } }));
+    Messages::tell(this, runUntilFailure({ [this] { return Adodc2->addNew(); } }));
     DataGrid2->setFocus();
 }
 
@@ -181,7 +174,7 @@ void Form3::onCommand7Clicked()
 {
     for (BoundView* view : { Adodc1, Adodc2 }) {
         if (const Status stored = storePending(view); !stored) {
-            reportFailure(this, stored);
+            Messages::tell(this, stored);
             return;
         }
     }

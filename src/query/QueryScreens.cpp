@@ -4,6 +4,7 @@
 #include "Form6.h"
 #include "Form7.h"
 #include "Form8.h"
+#include "Schema.h"
 
 namespace QueryScreens {
 
@@ -29,11 +30,7 @@ QueryScreenConfig personnel()
     config.heightTwips = 7125;
     config.baseSource = QStringLiteral("select * from mang");
     config.allRowsSource = QStringLiteral("select * From mang ");
-    config.gridColumns = { QStringLiteral("员工编号"), QStringLiteral("姓名"), QStringLiteral("性别"),
-        QStringLiteral("所在部门"), QStringLiteral("岗位名称"), QStringLiteral("最高学历"), QStringLiteral("所学专业"),
-        QStringLiteral("毕业学校"), QStringLiteral("备注"), QStringLiteral("身份证号"), QStringLiteral("家庭住址"),
-        QStringLiteral("家庭电话"), QStringLiteral("手机"), QStringLiteral("e_mile"), QStringLiteral("出生日期"),
-        QStringLiteral("到岗时间") };
+    config.gridColumns = Schema::employeeColumns();
     config.birthFrom = config.birthTo = config.joinedFrom = config.joinedTo = QString();
     config.nameButton = QStringLiteral("Command15");
     config.refreshButton = QStringLiteral("Command4");

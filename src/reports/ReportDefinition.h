@@ -3,6 +3,7 @@
 // One renderer paints any definition; no listing has code of its own.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -67,15 +68,21 @@ struct ReportDefinition {
     int previewWidth = 0; // client size of the preview window, twips
     int previewHeight = 0;
     int extraSetting = 0; // a report-level setting without effect on the layout (DataReport6: 7)
+    QString toolName; // what personnel-admin export calls it (employees, wages …)
 };
 
-// DataReport1 … DataReport6; number outside 1…6 gives DataReport1.
+// Every listing, DataReport1 first: a new listing is one more entry in ReportDefinitions.cpp (its
+// screen or menu item opens it by its number, from 1).
+const QList<ReportDefinition>& listings();
+
+// Listing number 1 …; a number out of range gives DataReport1.
 const ReportDefinition& dataReport(int number);
 
-// The name personnel-admin export knows a listing by (employees, employees-full, staged,
-// staged-full, wages, training), and back; 0 for a name it does not know.
+// The name personnel-admin export knows a listing by, and back; 0 for a name it does not know.
 QString listingName(int number);
 int listingNumber(const QString& name);
+// Every such name, in order.
+QStringList listingNames();
 
 // The source (table or stored query) a command reads.
 QString commandSource(Command command);

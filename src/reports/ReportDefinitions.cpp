@@ -63,11 +63,12 @@ QList<Control> pageFooter(std::array<int, 4> x, int lastWidth, int top = 0)
         label(QStringLiteral("打印日期:"), x[2], top, 1140), label(QStringLiteral("%d"), x[3], top, lastWidth) };
 }
 
-ReportDefinition skeleton(const QString& name, Command command, int width, std::array<int, BandCount> heights,
-    int previewWidth, int previewHeight)
+ReportDefinition skeleton(const QString& name, const QString& toolName, Command command, int width,
+    std::array<int, BandCount> heights, int previewWidth, int previewHeight)
 {
     ReportDefinition r;
     r.name = name;
+    r.toolName = toolName;
     r.command = command;
     r.width = width;
     static const char* const sections[BandCount] = { "Section4", "Section2", "Section1", "Section3", "Section5" };
@@ -172,33 +173,39 @@ QList<Control> trainingDetail()
     return c;
 }
 
-std::array<ReportDefinition, 6> makeReports()
+QList<ReportDefinition> makeReports()
 {
     const QString simpleTitle = QStringLiteral("员工信息简表");
 
-    ReportDefinition r1 = skeleton("DataReport1", Command::Command1, 8790, { 615, 0, 2445, 322, 443 }, 9810, 6180);
+    ReportDefinition r1
+        = skeleton("DataReport1", "employees", Command::Command1, 8790, { 615, 0, 2445, 322, 443 }, 9810, 6180);
     r1.bands[ReportHeader].controls << title(simpleTitle, { 2835, 0, 2267, 567 }, Align::Centre);
     r1.bands[Detail].controls = simpleDetail(0, 0, 8505);
     r1.bands[PageFooter].controls = pageFooter({ 567, 1701, 5669, 6803 }, 1140);
 
-    ReportDefinition r2 = skeleton("DataReport2", Command::Command1, 7937, { 360, 465, 6510, 807, 360 }, 11880, 8595);
+    ReportDefinition r2
+        = skeleton("DataReport2", "employees-full", Command::Command1, 7937, { 360, 465, 6510, 807, 360 }, 11880, 8595);
     r2.bands[Detail].controls = fullDetail(false);
     r2.bands[PageFooter].controls = pageFooter({ 567, 1701, 5669, 6803 }, 1134);
 
-    ReportDefinition r3 = skeleton("DataReport3", Command::Command2, 7395, { 555, 420, 2535, 447, 0 }, 8100, 6720);
+    ReportDefinition r3
+        = skeleton("DataReport3", "staged", Command::Command2, 7395, { 555, 420, 2535, 447, 0 }, 8100, 6720);
     r3.bands[ReportHeader].controls << title(simpleTitle, { 3969, 0, 2265, 555 }, Align::Centre);
     r3.bands[Detail].controls = simpleDetail(567, 566, 6803);
     r3.bands[PageFooter].controls = pageFooter({ 0, 1134, 4535, 5669 }, 1140);
 
-    ReportDefinition r4 = skeleton("DataReport4", Command::Command2, 8010, { 0, 0, 6555, 735, 0 }, 11880, 8595);
+    ReportDefinition r4
+        = skeleton("DataReport4", "staged-full", Command::Command2, 8010, { 0, 0, 6555, 735, 0 }, 11880, 8595);
     r4.bands[Detail].controls = fullDetail(true);
     r4.bands[PageFooter].controls = pageFooter({ 0, 1134, 5102, 6236 }, 1140);
 
-    ReportDefinition r5 = skeleton("DataReport5", Command::Command3, 8507, { 705, 15, 2265, 360, 360 }, 11880, 8595);
+    ReportDefinition r5
+        = skeleton("DataReport5", "wages", Command::Command3, 8507, { 705, 15, 2265, 360, 360 }, 11880, 8595);
     r5.bands[ReportHeader].controls << title(QStringLiteral("员工工资信息表"), { 3402, 0, 2265, 570 }, Align::Centre);
     r5.bands[Detail].controls = wageDetail();
 
-    ReportDefinition r6 = skeleton("DataReport6", Command::Command4, 7800, { 630, 0, 2220, 405, 360 }, 7755, 5505);
+    ReportDefinition r6
+        = skeleton("DataReport6", "training", Command::Command4, 7800, { 630, 0, 2220, 405, 360 }, 7755, 5505);
     r6.bands[ReportHeader].controls << title(QStringLiteral("员工培训"), { 1515, 90, 2820, 450 }, Align::Left);
     r6.bands[Detail].controls = trainingDetail();
     r6.bands[PageFooter].controls = pageFooter({ 0, 1125, 5100, 6225 }, 1140, 45);
@@ -207,26 +214,36 @@ std::array<ReportDefinition, 6> makeReports()
     return { r1, r2, r3, r4, r5, r6 };
 }
 
-const QStringList& listingNames()
-{
-    static const QStringList names = { "employees", "employees-full", "staged", "staged-full", "wages", "training" };
-    return names;
-}
-
 } // namespace
+
+const QList<ReportDefinition>& listings()
+{
+    static const QList<ReportDefinition> all = makeReports();
+    return all;
+}
 
 const ReportDefinition& dataReport(int number)
 {
-    static const std::array<ReportDefinition, 6> reports = makeReports();
-    return reports.at(number >= 1 && number <= 6 ? number - 1 : 0);
+    return listings().at(number >= 1 && number <= listings().size() ? number - 1 : 0);
 }
 
-QString listingName(int number) { return number >= 1 && number <= 6 ? listingNames().at(number - 1) : QString(); }
+QString listingName(int number)
+{
+    return number >= 1 && number <= listings().size() ? listings().at(number - 1).toolName : QString();
+}
 
 int listingNumber(const QString& name)
 {
     const int index = int(listingNames().indexOf(name.trimmed().toLower()));
     return index < 0 ? 0 : index + 1;
+}
+
+QStringList listingNames()
+{
+    QStringList names;
+    for (const ReportDefinition& listing : listings())
+        names << listing.toolName;
+    return names;
 }
 
 QString commandSource(Command command)

@@ -46,11 +46,16 @@ std::function<bool(QPrinter&)>& printDialog()
     return dialog;
 }
 
+// The registry's slot of a listing's preview: the listing's own name.
 const char* slotName(int number)
 {
-    static const char* const names[]
-        = { "DataReport1", "DataReport2", "DataReport3", "DataReport4", "DataReport5", "DataReport6" };
-    return names[number >= 1 && number <= 6 ? number - 1 : 0];
+    static const QList<QByteArray> names = [] {
+        QList<QByteArray> all;
+        for (const ReportDefinition& listing : listings())
+            all << listing.name.toLatin1();
+        return all;
+    }();
+    return names.at(number >= 1 && number <= names.size() ? number - 1 : 0).constData();
 }
 
 double screenPixelsPerTwip(const QWidget* widget) { return widget->logicalDpiX() / 1440.0; }

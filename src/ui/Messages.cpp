@@ -52,6 +52,12 @@ std::unique_ptr<QMessageBox> makeBox(QWidget* parent, const QString& text, const
 
 void inform(QWidget* parent, const QString& text, const QString& title) { showBox(parent, text, title, false); }
 
+void tell(QWidget* parent, const Status& status)
+{
+    if (!status.ok() && !status.isCancelled())
+        inform(parent, status.description());
+}
+
 bool ask(QWidget* parent, const QString& text, const QString& title) { return showBox(parent, text, title, true); }
 
 void setResponder(std::function<bool(const Shown&)> r) { responder() = std::move(r); }

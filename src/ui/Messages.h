@@ -1,6 +1,8 @@
 #pragma once
 // Message boxes: OK notices and Yes/No questions, no icon, the application's title unless one is
 // named. Tests answer them through a responder instead of a modal loop.
+#include "Status.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,6 +16,9 @@ namespace Messages {
 inline const QString kApplicationTitle = QStringLiteral("事业单位人事管理系统");
 
 void inform(QWidget* parent, const QString& text, const QString& title = {});
+// A failure's description as a notice; nothing for a success or a cancelled operation, whose
+// user has been told already.
+void tell(QWidget* parent, const Status& status);
 // True on Yes; Yes is the default button.
 bool ask(QWidget* parent, const QString& text, const QString& title = {});
 

@@ -35,13 +35,6 @@ QPushButton* stripButton(const char* name, const QString& caption, QWidget* pare
     return button;
 }
 
-// Data commands of this window tell the user why a step failed, in the database's words.
-void reportFailure(QWidget* parent, const Status& status)
-{
-    if (!status)
-        Messages::inform(parent, status.description());
-}
-
 } // namespace
 
 const QStringList& frmgz::columnNames() { return Schema::wageGridColumns(); }
@@ -150,18 +143,18 @@ void frmgz::showScreen() { ScreenRegistry::show<frmgz>(); }
 
 void frmgz::onCmdAddClicked()
 {
-    reportFailure(this, runUntilFailure({ [this] { return datPrimaryRS->addNew(); } }));
+    Messages::tell(this, runUntilFailure({ [this] { return datPrimaryRS->addNew(); } }));
 }
 
 void frmgz::onCmdUpdateClicked()
 {
-    reportFailure(this, runUntilFailure({ [this] { return datPrimaryRS->updateBatch(); } }));
+    Messages::tell(this, runUntilFailure({ [this] { return datPrimaryRS->updateBatch(); } }));
 }
 
 // No question first; when the last row went, the new last row becomes current (none: no row).
 void frmgz::onCmdDeleteClicked()
 {
-    reportFailure(this,
+    Messages::tell(this,
         runUntilFailure({ [this] { return datPrimaryRS->deleteCurrent(); }, [this] { return datPrimaryRS->moveNext(); },
             [this] {
                 return datPrimaryRS->eof() && datPrimaryRS->rows() > 0 ? datPrimaryRS->moveLast() : Status::success();
@@ -170,7 +163,7 @@ void frmgz::onCmdDeleteClicked()
 
 void frmgz::onCmdRefreshClicked()
 {
-    reportFailure(this, runUntilFailure({ [this] { return datPrimaryRS->refresh(); } }));
+    Messages::tell(this, runUntilFailure({ [this] { return datPrimaryRS->refresh(); } }));
 }
 
 void frmgz::onCmdCloseClicked() { close(); }

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void buttonsSayWhatTheUserReads_data();
     void buttonsSayWhatTheUserReads();
     void qtTextsAreChinese();
+    void tellShowsFailuresOnly_data();
+    void tellShowsFailuresOnly();
     void everyCharacterShowsWhole_data();
     void everyCharacterShowsWhole();
 };
@@ -55,6 +57,31 @@ void TestMessages::qtTextsAreChinese()
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("取消"));
     QMessageBox box(QMessageBox::NoIcon, "t", "x", QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString("取消"));
+}
+
+void TestMessages::tellShowsFailuresOnly_data()
+{
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("failure") << true << "保存失败" << QStringList { "保存失败" };
+    QTest::newRow("cancelled") << true << "" << QStringList {};
+    QTest::newRow("success") << false << "" << QStringList {};
+}
+
+void TestMessages::tellShowsFailuresOnly()
+{
+    QFETCH(bool, failed);
+    QFETCH(QString, description);
+    QFETCH(QStringList, shown);
+    QStringList texts;
+    Messages::setResponder([&](const Messages::Shown& m) {
+        texts << m.text;
+        return true;
+    });
+    Messages::tell(nullptr, failed ? Status::failure(description) : Status::success());
+    Messages::setResponder({});
+    QCOMPARE(texts, shown);
 }
 
 void TestMessages::everyCharacterShowsWhole_data()
