@@ -6,9 +6,8 @@ option(PERSONNEL_PCH "Precompile Qt's headers (GCC)" ON)
 
 set(PERSONNEL_PCH_WIDGET_HEADERS
   <QApplication> <QComboBox> <QDir> <QFile> <QFrame> <QGridLayout> <QGroupBox> <QHBoxLayout>
-  <QHeaderView> <QLabel> <QLineEdit> <QPainter> <QPointer> <QPushButton> <QSqlDatabase>
-  <QSqlError> <QSqlQuery> <QSqlRecord> <QString> <QStringList> <QTableView> <QToolButton>
-  <QVBoxLayout> <QVariant> <QWidget>)
+  <QHeaderView> <QLabel> <QLineEdit> <QPainter> <QPointer> <QPushButton> <QString>
+  <QStringList> <QTableView> <QToolButton> <QVBoxLayout> <QVariant> <QWidget>)
 
 function(personnel_pch_enabled out)
   if(PERSONNEL_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

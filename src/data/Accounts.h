@@ -4,9 +4,10 @@
 #include "Result.h"
 
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+
+class QSqlDatabase;
 
 // DamagedRecord: the account's password record is in the hash form but cannot be used (its cost
 // parameters are unreadable or beyond bounds); nobody can log in with it until it is set anew.

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
+#include <QSqlDatabase>
 #include <QThread>
 
 #include <optional>
@@ -120,6 +121,7 @@ QHash<QString, std::weak_ptr<Connection::Shared>>& sharedSessions()
 
 Connection::Connection(Session session)
     : m_session(session)
+    , m_db(std::make_unique<QSqlDatabase>())
 {
 }
 
@@ -154,7 +156,7 @@ Status Connection::openFile(const QString& path)
     Result<QSqlDatabase> opened = connectTo(path);
     if (!opened)
         return opened.status();
-    m_db = std::move(opened).value();
+    *m_db = std::move(opened).value();
     return Status::success();
 }
 
@@ -162,16 +164,16 @@ void Connection::closeKept() { dropIdle(); }
 
 bool Connection::isOpen() const
 {
-    const QSqlDatabase& db = m_shared ? m_shared->db : m_db;
+    const QSqlDatabase& db = m_shared ? m_shared->db : *m_db;
     return db.isValid() && db.isOpen();
 }
 
-QSqlDatabase& Connection::database() { return m_shared ? m_shared->db : m_db; }
+QSqlDatabase& Connection::database() { return m_shared ? m_shared->db : *m_db; }
 
 void Connection::close()
 {
     m_shared.reset();
-    release(m_db, m_path);
+    release(*m_db, m_path);
 }
 
 void Connection::drop()
@@ -179,6 +181,6 @@ void Connection::drop()
     if (m_shared && m_shared->db.isValid())
         ConnectionNames::remove(m_shared->db);
     m_shared.reset();
-    if (m_db.isValid())
-        ConnectionNames::remove(m_db);
+    if (m_db->isValid())
+        ConnectionNames::remove(*m_db);
 }

@@ -6,10 +6,11 @@
 // so that a program holds a small fixed number of server connections however many screens are open.
 #include "Status.h"
 
-#include <QSqlDatabase>
 #include <QString>
 
 #include <memory>
+
+class QSqlDatabase; // a screen may hold a connection, never run a statement on it
 
 class Connection {
 public:
@@ -42,7 +43,7 @@ public:
 
 private:
     Session m_session;
-    QSqlDatabase m_db;
+    std::unique_ptr<QSqlDatabase> m_db; // own session (the shared one is in m_shared)
     std::shared_ptr<Shared> m_shared;
     QString m_path;
 };

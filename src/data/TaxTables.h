@@ -8,11 +8,12 @@
 #include "TaxScale.h"
 
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+class QSqlDatabase;
 
 // A scale in force from a month on, until a later choice.
 struct TaxChoice {

@@ -1,5 +1,6 @@
 #include "DataEnvironment1.h"
 
+#include "Connection.h"
 #include "ConnectionStrings.h"
 #include "DatabaseLocation.h"
 

@@ -1,5 +1,6 @@
 #include "RowSet.h"
 
+#include "Connection.h"
 #include "Engine.h"
 #include "Values.h"
 

@@ -2,7 +2,6 @@
 // The rows of one command as a report reads them: which rows is fixed when the set is opened
 // (their keys), the rows themselves are read a page at a time, so that no lock is held while a
 // preview stays open and memory does not grow with the number of rows.
-#include "Connection.h"
 #include "Schema.h"
 #include "Status.h"
 
@@ -12,6 +11,8 @@
 #include <QVector>
 
 #include <memory>
+
+class Connection;
 
 namespace Reports {
 
