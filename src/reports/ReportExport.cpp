@@ -5,6 +5,7 @@
 #include "SongFamily.h"
 #include "SpreadsheetCell.h"
 #include "SpreadsheetErrors.h"
+#include "SpreadsheetWriter.h"
 #include "SystemError.h"
 
 #include <QDir>
@@ -15,8 +16,6 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryFile>
-
-#include <xlsxwriter.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -192,16 +191,20 @@ Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Pro
                 .arg(count)
                 .arg(kSpreadsheetRows - 1));
 
+    QString notLoaded;
+    const SpreadsheetWriter::Functions* xl = SpreadsheetWriter::functions(&notLoaded);
+    if (!xl)
+        return cannotWrite(path, SpreadsheetWriter::notLoaded(notLoaded));
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE; // rows go to disk as written: memory stays flat
-    lxw_workbook* book = workbook_new_opt(temporaryName.constData(), &options);
+    lxw_workbook* book = xl->workbook_new_opt(temporaryName.constData(), &options);
     if (!book)
         return cannotWrite(path, QStringLiteral("无法建立表格文件。"));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, renderer.definition().name.toUtf8().constData());
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    lxw_format* date = workbook_add_format(book);
-    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_worksheet* sheet = xl->workbook_add_worksheet(book, renderer.definition().name.toUtf8().constData());
+    lxw_format* bold = xl->workbook_add_format(book);
+    xl->format_set_bold(bold);
+    lxw_format* date = xl->workbook_add_format(book);
+    xl->format_set_num_format(date, "yyyy-mm-dd");
 
     // The first refusal of the writer ends the export; the cell it was writing is named.
     lxw_error refused = LXW_NO_ERROR;
@@ -214,9 +217,10 @@ Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Pro
         }
     };
     for (int i = 0; i < fields.size(); ++i) {
-        check(worksheet_write_string(sheet, 0, lxw_col_t(i), sheetText(fields[i]->heading).constData(), bold), 0, i);
+        check(
+            xl->worksheet_write_string(sheet, 0, lxw_col_t(i), sheetText(fields[i]->heading).constData(), bold), 0, i);
         const bool wide = fields[i]->box.width > 2000;
-        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), wide ? 24 : 12, nullptr);
+        xl->worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), wide ? 24 : 12, nullptr);
     }
     QVector<int> columns;
     for (const Control* f : fields)
@@ -233,15 +237,16 @@ Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Pro
             case SpreadsheetCell::Empty:
                 break;
             case SpreadsheetCell::Number:
-                check(worksheet_write_number(sheet, sheetRow, lxw_col_t(i), cell.number, nullptr), r + 1, i);
+                check(xl->worksheet_write_number(sheet, sheetRow, lxw_col_t(i), cell.number, nullptr), r + 1, i);
                 break;
             case SpreadsheetCell::Date: {
                 lxw_datetime when = { cell.date.year(), cell.date.month(), cell.date.day(), 0, 0, 0 };
-                check(worksheet_write_datetime(sheet, sheetRow, lxw_col_t(i), &when, date), r + 1, i);
+                check(xl->worksheet_write_datetime(sheet, sheetRow, lxw_col_t(i), &when, date), r + 1, i);
                 break;
             }
             case SpreadsheetCell::Text:
-                check(worksheet_write_string(sheet, sheetRow, lxw_col_t(i), sheetText(cell.text).constData(), nullptr),
+                check(xl->worksheet_write_string(
+                          sheet, sheetRow, lxw_col_t(i), sheetText(cell.text).constData(), nullptr),
                     r + 1, i);
                 break;
             }
@@ -258,7 +263,7 @@ Status exportXlsx(const ReportRenderer& renderer, const QString& path, const Pro
             rowsFileError = errno != 0 ? errno : EIO;
     }
     errno = 0;
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = xl->workbook_close(book);
     const int closeErrno = errno;
     if (refused != LXW_NO_ERROR)
         return cannotWrite(path, QStringLiteral("%1：%2").arg(refusedAt, spreadsheetErrorText(refused, 0)));
@@ -359,24 +364,28 @@ Status exportTableXlsx(
         return opened;
     const QByteArray temporaryName = QFile::encodeName(staged.file().fileName());
     staged.file().close(); // the writer opens it by name
-    lxw_workbook* book = workbook_new(temporaryName.constData());
+    QString notLoaded;
+    const SpreadsheetWriter::Functions* xl = SpreadsheetWriter::functions(&notLoaded);
+    if (!xl)
+        return cannotWrite(path, SpreadsheetWriter::notLoaded(notLoaded));
+    lxw_workbook* book = xl->workbook_new(temporaryName.constData());
     if (!book)
         return cannotWrite(path, QStringLiteral("无法建立表格文件。"));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, title.left(31).toUtf8().constData());
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
+    lxw_worksheet* sheet = xl->workbook_add_worksheet(book, title.left(31).toUtf8().constData());
+    lxw_format* bold = xl->workbook_add_format(book);
+    xl->format_set_bold(bold);
     lxw_error refused = LXW_NO_ERROR;
     for (int i = 0; i < headings.size() && refused == LXW_NO_ERROR; ++i) {
-        refused = worksheet_write_string(sheet, 0, lxw_col_t(i), sheetText(headings[i]).constData(), bold);
-        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), i + 1 < headings.size() ? 14 : 60, nullptr);
+        refused = xl->worksheet_write_string(sheet, 0, lxw_col_t(i), sheetText(headings[i]).constData(), bold);
+        xl->worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), i + 1 < headings.size() ? 14 : 60, nullptr);
     }
     for (int r = 0; r < rows.size() && refused == LXW_NO_ERROR; ++r)
         for (int i = 0; i < rows[r].size() && refused == LXW_NO_ERROR; ++i)
             if (!rows[r][i].isEmpty())
-                refused = worksheet_write_string(
+                refused = xl->worksheet_write_string(
                     sheet, lxw_row_t(r + 1), lxw_col_t(i), sheetText(rows[r][i]).constData(), nullptr);
     errno = 0;
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = xl->workbook_close(book);
     const int closeErrno = errno;
     if (refused != LXW_NO_ERROR)
         return cannotWrite(path, spreadsheetErrorText(refused, 0));

@@ -1,8 +1,7 @@
 #include "SpreadsheetErrors.h"
 
+#include "SpreadsheetWriter.h"
 #include "SystemError.h"
-
-#include <xlsxwriter.h>
 
 namespace Reports {
 
@@ -79,8 +78,9 @@ QString spreadsheetErrorText(int lxwError, int systemError)
     QString words = writerWords(lxwError);
     if (systemError != 0 && isFileOperation(lxwError))
         words += QStringLiteral("：") + SystemError::describe(systemError);
-    const QString original = lxwError > LXW_NO_ERROR && lxwError < LXW_MAX_ERRNO
-        ? QString::fromUtf8(lxw_strerror(lxw_error(lxwError)))
+    const SpreadsheetWriter::Functions* xl = SpreadsheetWriter::functions(nullptr);
+    const QString original = xl && lxwError > LXW_NO_ERROR && lxwError < LXW_MAX_ERRNO
+        ? QString::fromUtf8(xl->lxw_strerror(lxw_error(lxwError)))
         : QString::number(lxwError);
     return QStringLiteral("%1（%2）").arg(words, original);
 }

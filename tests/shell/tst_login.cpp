@@ -27,7 +27,7 @@ class TestLogin : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
-    void startsWithoutTheServerLibrary();
+    void startsWithoutServerOrSpreadsheetLibrary();
     void check_data();
     void check();
     void enterAtOnceUsesDefaultUserName();
@@ -63,16 +63,18 @@ void TestLogin::cleanup()
     m_ended = -1;
 }
 
-// The first test, before any connection: the login window of a program working on its file has
-// not loaded libpq and the libraries it brings.
-void TestLogin::startsWithoutTheServerLibrary()
+// The first test, before any connection or export: the login window of a program working on its
+// file has not loaded libpq or libxlsxwriter, nor the libraries they bring.
+void TestLogin::startsWithoutServerOrSpreadsheetLibrary()
 {
     Form12 login;
     login.show();
     QVERIFY(QTest::qWaitForWindowExposed(&login));
     QFile maps(QStringLiteral("/proc/self/maps"));
     QVERIFY(maps.open(QIODevice::ReadOnly));
-    QVERIFY2(!maps.readAll().contains("/libpq.so"), "libpq was loaded before any server was used");
+    const QByteArray loaded = maps.readAll();
+    QVERIFY2(!loaded.contains("/libpq.so"), "libpq was loaded before any server was used");
+    QVERIFY2(!loaded.contains("/libxlsxwriter.so"), "libxlsxwriter was loaded before any spreadsheet was written");
 }
 
 void TestLogin::check_data()
