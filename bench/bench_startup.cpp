@@ -4,6 +4,7 @@
 // a bare Qt window's start.
 #include "BenchSupport.h"
 #include "DataGrid.h"
+#include "FontConfigLoad.h"
 #include "Fonts.h"
 #include "Form1.h"
 #include "Form12.h"
@@ -52,8 +53,13 @@ int main(int argc, char** argv)
         return 1;
     }
     Bench::useOffscreenByDefault();
-    QApplication app(argc, argv);
     const QString screen = QString::fromLocal8Bit(argv[2]);
+    std::optional<FontConfigLoad> fontConfig;
+    if (screen == QLatin1String("login"))
+        fontConfig.emplace(); // as the program's main does
+    QApplication app(argc, argv);
+    if (fontConfig)
+        fontConfig->wait();
     std::optional<Bench::ScreenSetup> setup = Bench::setUpScreens("bench-startup", { QString::fromLocal8Bit(argv[3]) });
     if (!setup)
         return 1;
