@@ -6,26 +6,17 @@ namespace LibPq {
 
 const Functions* functions(QString* error)
 {
-    struct Loaded {
-        Functions functions;
-        QString error;
-    };
     // Qt's PostgreSQL driver loads the same libpq.so.5 when it first connects.
-    static const Loaded loaded = [] {
+    static const LoadedFunctions<Functions> loaded = [] {
         LoadedLibrary library(QStringLiteral("pq"), 5);
 #define TAKE(name) library.function<decltype(&::name)>(#name)
         const Functions taken { TAKE(PQconninfoParse), TAKE(PQconninfoFree), TAKE(PQfreemem), TAKE(PQexec),
             TAKE(PQresultStatus), TAKE(PQresultErrorMessage), TAKE(PQresultErrorField), TAKE(PQclear),
             TAKE(PQputCopyData), TAKE(PQputCopyEnd), TAKE(PQgetResult), TAKE(PQerrorMessage) };
 #undef TAKE
-        return Loaded { taken, library.error() };
+        return LoadedFunctions<Functions> { taken, library.error() };
     }();
-    if (!loaded.error.isEmpty()) {
-        if (error)
-            *error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.functions;
+    return loaded.get(error);
 }
 
 QString notLoaded(const QString& error)

@@ -23,3 +23,19 @@ private:
     QLibrary m_library;
     QString m_error;
 };
+
+// The functions a library gave, or why it could not give them all; kept for the process.
+template <class Functions> struct LoadedFunctions {
+    Functions functions;
+    QString error;
+
+    // Null, with error set when asked for, when the library or one of its functions is missing.
+    const Functions* get(QString* whyNot) const
+    {
+        if (error.isEmpty())
+            return &functions;
+        if (whyNot)
+            *whyNot = error;
+        return nullptr;
+    }
+};

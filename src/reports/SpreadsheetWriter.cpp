@@ -6,11 +6,7 @@ namespace Reports::SpreadsheetWriter {
 
 const Functions* functions(QString* error)
 {
-    struct Loaded {
-        Functions functions;
-        QString error;
-    };
-    static const Loaded loaded = [] {
+    static const LoadedFunctions<Functions> loaded = [] {
         LoadedLibrary library(QStringLiteral("xlsxwriter"), 4);
 #define TAKE(name) library.function<decltype(&::name)>(#name)
         const Functions taken { TAKE(workbook_new), TAKE(workbook_new_opt), TAKE(workbook_add_worksheet),
@@ -18,14 +14,9 @@ const Functions* functions(QString* error)
             TAKE(worksheet_write_string), TAKE(worksheet_write_number), TAKE(worksheet_write_datetime),
             TAKE(worksheet_set_column), TAKE(lxw_strerror) };
 #undef TAKE
-        return Loaded { taken, library.error() };
+        return LoadedFunctions<Functions> { taken, library.error() };
     }();
-    if (!loaded.error.isEmpty()) {
-        if (error)
-            *error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.functions;
+    return loaded.get(error);
 }
 
 QString notLoaded(const QString& error)
