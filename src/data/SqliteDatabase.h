@@ -1,7 +1,7 @@
 #pragma once
-// The engine of the database file: SQLite. Opening a file without creating it, recognising
-// foreign files, the pragmas every connection gets, the DDL of the schema, its error words, and
-// backup and restore through SQLite's online backup.
+// The engine of the database file: SQLite. Opening a file without creating it, the pragmas every
+// connection gets, and backup and restore through SQLite's online backup; the schema's DDL, the
+// error words and the checks of a file's bytes are SqliteSchema, SqliteErrors and SqliteFile.
 #include "Engine.h"
 
 class SqliteDatabase final : public Engine {
