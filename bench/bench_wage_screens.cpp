@@ -62,7 +62,8 @@ StoreTimes benchStores(const QString& file)
         BoundView* view = grid->datPrimaryRS;
         const QString stored = view->currentText(QStringLiteral("底薪"));
         for (const QString& value : { QString::number(stored.toDouble() + 1), stored }) {
-            view->setCurrentText(QStringLiteral("底薪"), value);
+            if (!view->setCurrentText(QStringLiteral("底薪"), value))
+                return {};
             QElapsedTimer timer;
             timer.start();
             grid->cmdUpdate->click();

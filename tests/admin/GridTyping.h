@@ -21,15 +21,25 @@ inline void clickCell(DataGrid* grid, int row, const QString& column)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-// Returns false when no editor opened (the cell is not editable).
-inline bool typeInCell(DataGrid* grid, int row, const QString& column, const QString& text)
+// Chooses the cell and presses F2; its editor with the text selected, or nullptr when none opened
+// (the cell is not editable).
+inline QLineEdit* openCellEditor(DataGrid* grid, int row, const QString& column)
 {
     clickCell(grid, row, column);
     QTest::keyClick(grid, Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (!editor || editor == static_cast<QWidget*>(grid))
-        return false;
+        return nullptr;
     editor->selectAll();
+    return editor;
+}
+
+// Returns false when no editor opened (the cell is not editable).
+inline bool typeInCell(DataGrid* grid, int row, const QString& column, const QString& text)
+{
+    QLineEdit* editor = openCellEditor(grid, row, column);
+    if (!editor)
+        return false;
     QTest::keyClick(editor, Qt::Key_Delete);
     typeText(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
@@ -40,12 +50,9 @@ inline bool typeInCell(DataGrid* grid, int row, const QString& column, const QSt
 // stored once the editor has closed, which the delegate does after the key.
 inline bool pasteInCell(DataGrid* grid, int row, const QString& column, const QString& text)
 {
-    clickCell(grid, row, column);
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!editor || editor == static_cast<QWidget*>(grid))
+    QLineEdit* editor = openCellEditor(grid, row, column);
+    if (!editor)
         return false;
-    editor->selectAll();
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Return);
