@@ -248,8 +248,8 @@ Status copy(const QString& fromLocation, const QString& toLocation, Existing exi
     if (toFile) {
         // Rows into an existing file keep its old pages in the journal until the commit.
         const qint64 existingSize = QFileInfo(toLocation).size();
-        if (Status room = FileTarget::checkRoom(
-                QFileInfo(toLocation).absolutePath(), content + existingSize, content + existingSize);
+        if (Status room = FileTarget::checkRoom(QFileInfo(FileTarget::followLinks(toLocation)).absolutePath(),
+                content + existingSize, content + existingSize);
             !room)
             return refused(room.description());
     }

@@ -97,7 +97,8 @@ Status checkBackup(const QString& backupPath, const QString& databasePath)
     // its journal until the new ones are in.
     const qint64 current = QFileInfo(databasePath).size();
     const qint64 total = *content + (current > 0 ? std::max(*content, current) : 0);
-    if (Status room = FileTarget::checkRoom(QFileInfo(databasePath).absolutePath(), total, std::max(*content, current));
+    if (Status room = FileTarget::checkRoom(
+            QFileInfo(FileTarget::followLinks(databasePath)).absolutePath(), total, std::max(*content, current));
         !room)
         return Status::failure(QStringLiteral("恢复没有进行，数据库没有改动：%1").arg(room.description()));
     return Status::success();

@@ -1,6 +1,7 @@
 #include "FileTarget.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -38,6 +39,14 @@ QString sizeText(qint64 bytes)
     if (bytes < qint64(1024) * 1024 * 1024)
         return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
     return QStringLiteral("%1 GB").arg(double(bytes) / (1024 * 1024 * 1024), 0, 'f', 1);
+}
+
+QString followLinks(const QString& path)
+{
+    QFileInfo info(path);
+    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops)
+        info.setFile(info.symLinkTarget());
+    return info.absoluteFilePath();
 }
 
 Status checkRoom(const QString& folder, qint64 total, qint64 largest)

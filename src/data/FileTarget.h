@@ -16,6 +16,12 @@ QString nonRegularKind(const QString& path);
 // The same for a file's mode as stat() gives it.
 QString kindOfMode(mode_t mode);
 
+// Where a name leads through links: a target named by a link (the Debian package's program folder
+// links mang.mdb and mang_bk.mdb into a folder the clerks can write) is written where it leads,
+// and the link stays, as the program folder itself may not be writable and a link replaced by a
+// file there would part the program from the shared database.
+QString followLinks(const QString& path);
+
 // Whether about `total` bytes, the largest single file of them `largest`, can be written in the
 // folder: its file system's free space and the process's file-size limit (ulimit -f).
 Status checkRoom(const QString& folder, qint64 total, qint64 largest);

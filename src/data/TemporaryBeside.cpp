@@ -1,5 +1,6 @@
 #include "TemporaryBeside.h"
 
+#include "FileTarget.h"
 #include "SystemError.h"
 
 #include <QDir>
@@ -120,22 +121,10 @@ void syncFolder(const QString& folder)
     }
 }
 
-// Where a name leads through links. A target named by a link (the Debian package's program folder
-// links mang.mdb and mang_bk.mdb into a folder the clerks can write) is written where it leads, and
-// the link stays: the program folder itself may not be writable, and a link replaced by a file
-// there would part the program from the shared database.
-QString followLinks(const QString& path)
-{
-    QFileInfo info(path);
-    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops)
-        info.setFile(info.symLinkTarget());
-    return info.absoluteFilePath();
-}
-
 } // namespace
 
 TemporaryBeside::TemporaryBeside(const QString& target)
-    : m_target(followLinks(target))
+    : m_target(FileTarget::followLinks(target))
 {
     removeLeftovers(m_target);
     installHandlersOnce();
