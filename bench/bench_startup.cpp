@@ -1,7 +1,8 @@
 // bench-startup: from process start to a screen's grid painted, as a clerk opening the program
 // meets it, or to the login window painted as the program starts. bench/run.sh starts this once
 // per run and prints the result beside the sqlite3 shell printing the same query's first rows and
-// a bare Qt window's start.
+// a bare Qt window's start; the login window also beside a bare window showing its caption, the
+// least any window with text pays (the font configuration, a face, shaping).
 #include "BenchSupport.h"
 #include "DataGrid.h"
 #include "FontConfigLoad.h"
@@ -12,10 +13,12 @@
 #include "Form9.h"
 #include "ScreenRegistry.h"
 #include "Settings.h"
+#include "SongFamily.h"
 #include "Translations.h"
 #include "frmgz.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 #include <cstdio>
@@ -49,7 +52,7 @@ bool paintedWithRows(QWidget* screen)
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: bench-startup START_NS form1|frmgz|form9|form13|login|bare FILE\n");
+        std::fprintf(stderr, "usage: bench-startup START_NS form1|frmgz|form9|form13|login|bare|caption FILE\n");
         return 1;
     }
     Bench::useOffscreenByDefault();
@@ -67,6 +70,17 @@ int main(int argc, char** argv)
     if (screen == QLatin1String("bare")) {
         QWidget window;
         window.resize(640, 480);
+        window.show();
+        QApplication::processEvents();
+        window.grab();
+        ok = true;
+    } else if (screen == QLatin1String("caption")) { // a bare window with the login window's caption
+        SongFamily::install();
+        QWidget window;
+        window.resize(640, 480);
+        auto* caption = new QLabel(QStringLiteral("事业单位人事管理系统"), &window);
+        caption->setFont(songFont(18, true));
+        caption->move(20, 20);
         window.show();
         QApplication::processEvents();
         window.grab();

@@ -79,7 +79,9 @@ bench "query screens"                        "$BIN/bench-query-screens" "$DB" --
 
 # ---- from process start to the grid painted -----------------------------------------------------
 # The median of five starts, each timed from just before the process is started, beside the sqlite3
-# shell started the same way to print the same query's first 50 rows, and a bare Qt window.
+# shell started the same way to print the same query's first 50 rows, and a bare Qt window; the
+# login window also beside a bare window with its caption (any text costs the font configuration,
+# a face and shaping, which a bare window never pays).
 now_ns() { date +%s%N; }
 startup_ms() { # startup_ms SCREEN FILE: one start of bench-startup
     "${STARTUP_BIN:-$BIN/bench-startup}" "$(now_ns)" "$@" 2>>"$BUILD/bench-startup.log" \
@@ -100,17 +102,31 @@ median5() { # median5 COMMAND...: the median of five runs' printed milliseconds
     done
     printf '%s\n' "${runs[@]}" | sort -g | sed -n 3p
 }
+startup_medians() { # startup_medians FILE SCREEN...: five rounds, each screen once a round in turn; each one's median
+    local file=$1 round screen value
+    shift
+    local -A runs=()
+    for round in 1 2 3 4 5; do
+        for screen in "$@"; do
+            value=$(startup_ms "$screen" "$file") || return 1
+            runs[$screen]+="$value "
+        done
+    done
+    for screen in "$@"; do
+        printf '%s\n' ${runs[$screen]} | sort -g | sed -n 3p
+    done
+}
 startup() {
-    local bare="" size file screen table query ms shell
+    local bare="" caption size file screen table query ms shell
     for size in ${STARTUP_SIZES:-10000 100000 1000000}; do
         file=$DATA/startup-$size.mdb
         database "$file" --employees "$size" --wages "$size" --training "$size"
         if [ -z "$bare" ]; then
-            bare=$(median5 startup_ms bare "$file") || return 1
+            ms=$(startup_medians "$file" bare caption login) || return 1
+            read -r bare caption ms <<<"$(echo $ms)"
             echo "bare Qt window painted: $bare ms"
-            ms=$(median5 startup_ms login "$file") || return 1
-            awk -v m="$ms" -v b="$bare" 'BEGIN {
-                printf "login window, start to painted: %.1f ms (baseline: bare window %.1f ms; ratio %.2f)\n", m, b, m / b }'
+            awk -v m="$ms" -v b="$bare" -v c="$caption" 'BEGIN {
+                printf "login window, start to painted: %.1f ms (baseline: bare window %.1f ms; ratio %.2f; bare window with the login caption %.1f ms; ratio %.2f)\n", m, b, m / b, c, m / c }'
         fi
         for screen in form1 frmgz form9 form13; do
             case $screen in
