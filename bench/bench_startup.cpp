@@ -5,6 +5,7 @@
 // least any window with text pays (the font configuration, a face, shaping).
 #include "BenchSupport.h"
 #include "DataGrid.h"
+#include "DesktopIdentity.h"
 #include "FontConfigLoad.h"
 #include "Fonts.h"
 #include "Form1.h"
@@ -61,8 +62,6 @@ int main(int argc, char** argv)
     if (screen == QLatin1String("login"))
         fontConfig.emplace(); // as the program's main does
     QApplication app(argc, argv);
-    if (fontConfig)
-        fontConfig->wait();
     std::optional<Bench::ScreenSetup> setup = Bench::setUpScreens("bench-startup", { QString::fromLocal8Bit(argv[3]) });
     if (!setup)
         return 1;
@@ -98,9 +97,11 @@ int main(int argc, char** argv)
         Form13::showScreen();
         ok = paintedWithRows(ScreenRegistry::find<Form13>());
     } else if (screen == QLatin1String("login")) { // what the program's main does
+        setDesktopIdentity();
         installSongFont();
         installQtTranslation();
         ok = Settings::chooseDatabase().isEmpty();
+        fontConfig->wait();
         Form12 login;
         login.show();
         QApplication::processEvents();

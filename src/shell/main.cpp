@@ -17,17 +17,21 @@ int main(int argc, char* argv[])
     if (const std::optional<int> answered = answerInfoOption(argc, argv))
         return *answered;
     keepQtWarningsFromUser();
-    FontConfigLoad fontConfig; // while the window system is connected
+    // Read while the window system is connected and until the first text is measured: none of
+    // the steps before that uses a font.
+    FontConfigLoad fontConfig;
     QApplication app(argc, argv);
-    fontConfig.wait();
     setDesktopIdentity();
     installSongFont();
     installQtTranslation(); // without the file Qt's own texts stay English
-    if (const Status entered = DatabaseLocation::enterProgramFolder(); !entered) {
+    const Status entered = DatabaseLocation::enterProgramFolder();
+    const QString problem = entered ? Settings::chooseDatabase() : QString();
+    fontConfig.wait();
+    if (!entered) {
         Messages::inform(nullptr, entered.description());
         return 1;
     }
-    if (const QString problem = Settings::chooseDatabase(); !problem.isEmpty()) {
+    if (!problem.isEmpty()) {
         Messages::inform(nullptr, problem);
         return 1;
     }

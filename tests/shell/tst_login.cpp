@@ -1,5 +1,6 @@
 // The login window: look-up, password records, messages, and a database that cannot be used.
 #include "DatabaseLocation.h"
+#include "DesktopIdentity.h"
 #include "Form12.h"
 #include "FrmMain.h"
 #include "MessageRecorder.h"
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void startsWithoutServerOrSpreadsheetLibrary();
+    void windowIconLoadsNoImagePlugin();
     void check_data();
     void check();
     void enterAtOnceUsesDefaultUserName();
@@ -75,6 +77,20 @@ void TestLogin::startsWithoutServerOrSpreadsheetLibrary()
     const QByteArray loaded = maps.readAll();
     QVERIFY2(!loaded.contains("/libpq.so"), "libpq was loaded before any server was used");
     QVERIFY2(!loaded.contains("/libxlsxwriter.so"), "libxlsxwriter was loaded before any spreadsheet was written");
+}
+
+// The program's icon is read as the PNG it is: an image reader left to guess loads every image
+// plugin (and the JPEG library) to ask it, before the login window can be shown.
+void TestLogin::windowIconLoadsNoImagePlugin()
+{
+    setDesktopIdentity();
+    const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
+    QVERIFY(sizes.contains(QSize(32, 32)));
+    QVERIFY(sizes.contains(QSize(256, 256)));
+    QCOMPARE(QGuiApplication::desktopFileName(), QString("local.personnel.Personnel"));
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY2(!maps.readAll().contains("/imageformats/"), "an image plugin was loaded for the window icon");
 }
 
 void TestLogin::check_data()
