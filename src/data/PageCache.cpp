@@ -13,11 +13,8 @@
 
 namespace {
 
-const int kPageSize = 256;
-const int kMaxCachedRows = 20000;
 const int kFirstKeyPage = 4096; // later key pages double, up to
 const int kMaxKeyPage = 262144;
-const int kLastKeys = 2 * kPageSize; // read by descending key when a row among them is first asked for
 const qint64 kGoneKeys = std::numeric_limits<qint64>::min() / 2; // far from new keys and real ones
 
 Status readFailure(const QSqlDatabase& db, const QSqlQuery& query)
@@ -36,8 +33,10 @@ const QString& textFor(const RecordSource::Keyed& keyed, qint64 wanted, qint64 c
 
 } // namespace
 
-PageCache::PageCache()
-    : m_nextNewKey(std::numeric_limits<Key>::min())
+PageCache::PageCache(int pageSize, int heldRows)
+    : m_pageSize(pageSize)
+    , m_heldRows(heldRows)
+    , m_nextNewKey(std::numeric_limits<Key>::min())
     , m_nextGoneKey(kGoneKeys)
 {
 }
@@ -69,7 +68,7 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
     // Counted apart, the page keeps to the rows counted: none added since.
     const QString firstPage
         = QStringLiteral("SELECT * FROM (%1) AS src%2 LIMIT ?")
-              .arg(textFor(keyed, kPageSize, count, maxKey),
+              .arg(textFor(keyed, m_pageSize, count, maxKey),
                   countedFirst ? QStringLiteral(" WHERE %1 <= ?").arg(RecordSource::kKeyAlias) : QString());
     const bool sizesAhead = !keyed.ownOrder && !countedFirst;
     const int skipped = sizesAhead ? 2 : 0; // the size and the largest key ahead of each row
@@ -85,7 +84,7 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
         query.addBindValue(p);
     if (countedFirst)
         query.addBindValue(maxKey);
-    query.addBindValue(keyed.ownOrder ? 0 : kPageSize); // in an order of its own, rows are read by key
+    query.addBindValue(keyed.ownOrder ? 0 : m_pageSize); // in an order of its own, rows are read by key
     if (!query.exec())
         return readFailure(db, query);
     const QSqlRecord record = query.record();
@@ -141,6 +140,11 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
     if (!isEmpty())
         loadPageOf(0); // what shows first is what the refresh read
     return Status::success();
+}
+
+Status PageCache::read(Connection* connection, const QString& source, const QVariantList& parameters)
+{
+    return read(connection, RecordSource::keyed(source, parameters, Engine::of(connection->database())));
 }
 
 void PageCache::clear()
@@ -223,7 +227,7 @@ bool PageCache::readKeysTo(int row)
 bool PageCache::readLastKeys()
 {
     m_lastKeysRead = true;
-    const int wanted = std::min(m_unread, kLastKeys);
+    const int wanted = std::min(m_unread, lastKeys());
     QVector<Key> keys;
     if (!readKeyPage(wanted, true, &keys)) {
         m_lastKeysRead = false;
@@ -254,7 +258,7 @@ PageCache::Key PageCache::keyAt(int row)
     if (const Key* known = knownKey(row))
         return *known;
     if (row >= 0 && row < size()) {
-        if (!m_lastKeysRead && row >= size() - int(m_tail.size()) - kLastKeys && readLastKeys())
+        if (!m_lastKeysRead && row >= size() - int(m_tail.size()) - lastKeys() && readLastKeys())
             if (const Key* known = knownKey(row))
                 return *known;
         if (readKeysTo(row))
@@ -346,12 +350,12 @@ bool PageCache::fetchRows(const QVector<Key>& keys, QHash<Key, Row>* into)
 
 void PageCache::loadPageOf(int row)
 {
-    if (m_rows.size() > kMaxCachedRows) {
+    if (m_rows.size() > m_heldRows) {
         for (auto it = m_rows.begin(); it != m_rows.end();)
             it = m_pinned.contains(it.key()) ? std::next(it) : m_rows.erase(it);
     }
-    const int first = row - row % kPageSize;
-    const int last = std::min(size(), first + kPageSize);
+    const int first = row - row % m_pageSize;
+    const int last = std::min(size(), first + m_pageSize);
     QVector<Key> wanted;
     for (int i = first; i < last; ++i) {
         const Key k = keyAt(i);

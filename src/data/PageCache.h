@@ -1,6 +1,7 @@
 #pragma once
-// The rows a bound view holds: their keys in the source's order, and their stored values, read a
-// page at a time by key when first asked for and dropped again when too many are held. A source
+// The rows a bound view or a listing holds: their keys in the source's order, and their stored
+// values, read a page at a time by key when first asked for and dropped again when too many are
+// held. A source
 // in key order is counted when read and its keys are read in pages as they are reached (keyset:
 // the keys after the last one read, up to the largest key counted), so that the first rows cost
 // the same in a table of any size; the last rows' keys are read from the end, so that they do
@@ -23,11 +24,15 @@ public:
     using Key = qint64;
     using Row = QVector<QVariant>;
 
-    PageCache();
+    // Rows are read pageSize at a time; when more than heldRows are held, those not written by
+    // this view are dropped.
+    explicit PageCache(int pageSize = 256, int heldRows = 20000);
 
     // Reads the column names, the count, the largest key and the first page of rows with their
     // keys, in one statement for a source in key order.
     Status read(Connection* connection, const RecordSource::Keyed& query);
+    // The same for a table, stored query or SELECT of the program (RecordSource::keyed).
+    Status read(Connection* connection, const QString& source, const QVariantList& parameters = {});
     void clear();
 
     const QStringList& columns() const { return m_columns; }
@@ -75,7 +80,11 @@ private:
     const Key* knownKey(int row) const;
     Key* slot(int row);
     void tellReadFailure(const QString& description);
+    // Read by descending key when a row among them is first asked for.
+    int lastKeys() const { return 2 * m_pageSize; }
 
+    int m_pageSize;
+    int m_heldRows;
     Connection* m_connection = nullptr;
     RecordSource::Keyed m_query;
     QStringList m_columns;

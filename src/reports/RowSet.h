@@ -1,11 +1,12 @@
 #pragma once
-// The rows of one command as a report reads them: which rows is fixed when the set is opened
-// (their keys), the rows themselves are read a page at a time, so that no lock is held while a
-// preview stays open and memory does not grow with the number of rows.
+// The rows of one command as a report reads them, through the bound view's paged reader: which
+// rows is fixed when the set is opened (those counted then), the rows themselves are read a page
+// at a time, so that no lock is held while a preview stays open and memory does not grow with
+// the number of rows beyond their keys.
+#include "PageCache.h"
 #include "Schema.h"
 #include "Status.h"
 
-#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -18,12 +19,15 @@ namespace Reports {
 
 class RowSet {
 public:
-    // Reads the keys of every row of a table or stored query, in key order.
+    // Counts the rows of a table or stored query and reads the first of them, in key order.
     static Status open(std::shared_ptr<Connection> connection, const QString& source, std::shared_ptr<RowSet>* opened);
 
+    RowSet(const RowSet&) = delete;
+    RowSet& operator=(const RowSet&) = delete;
+
     const QString& source() const { return m_source; }
-    int count() const { return int(m_keys.size()); }
-    const QStringList& columns() const { return m_columns; }
+    int count() const { return m_rows.size(); }
+    const QStringList& columns() const { return m_rows.columns(); }
     int columnIndex(const QString& name) const; // -1 when the source has no such column
     ColumnType columnType(int column) const;
 
@@ -36,22 +40,12 @@ public:
     const QString& readFailure() const { return m_readFailure; }
 
 private:
-    using Row = QVector<QVariant>;
-    static constexpr int kPageSize = 128;
-    static constexpr int kCachedPages = 4;
+    RowSet();
 
-    const Row* rowAt(int row) const;
-    bool readPage(int page) const;
-
-    std::shared_ptr<Connection> m_connection;
+    std::shared_ptr<Connection> m_connection; // the one m_rows reads through
     QString m_source;
-    QString m_keyExpression;
-    const SourceDef* m_def = nullptr;
-    QStringList m_columns;
     QVector<ColumnType> m_types;
-    QVector<qint64> m_keys;
-    mutable QHash<int, QVector<Row>> m_pages;
-    mutable QVector<int> m_pageOrder; // oldest first
+    mutable PageCache m_rows;
     mutable QString m_readFailure;
 };
 

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void rareCharactersReadBackFromThePdf_data();
     void rareCharactersReadBackFromThePdf();
     void rowSetIsASnapshotReadInPages();
+    void rowsChangedBeforeTheyAreReadKeepTheSnapshot();
     void missingDatabaseIsNamed();
     void spreadsheetHoldsHeadingsDatesAndNumbers();
     void unwritableTargetLeavesNoFile_data();
@@ -485,6 +486,39 @@ void TestReportEngine::rowSetIsASnapshotReadInPages()
     DataEnvironment1::instance().closeRowSet(Command::Command2);
     DataEnvironment1::instance().closeRowSet(Command::Command2); // closing a closed set is fine
     QVERIFY(!DataEnvironment1::instance().rowSet(Command::Command2));
+}
+
+// Rows changed under an open set, before it has read as far: which rows stays as it was opened,
+// each listed once in its order with its own values, the one deleted since empty.
+void TestReportEngine::rowsChangedBeforeTheyAreReadKeepTheSnapshot()
+{
+    ReportFixture::addEmployees(*m_db, 300);
+    QStringList expected;
+    for (const QVariantList& row : m_db->rows("SELECT 员工编号 FROM mang ORDER BY rowid"))
+        expected << row.at(0).toString();
+    std::shared_ptr<RowSet> rows;
+    QVERIFY(DataEnvironment1::instance().rowSetForShowing(Command::Command1, &rows));
+    QVERIFY(m_db->exec("DELETE FROM mang WHERE 员工编号 = 'M200'"));
+    QVERIFY(m_db->exec("INSERT INTO mang (员工编号, 姓名) VALUES ('NEW', '新职工')"));
+    expected.removeOne("M200");
+    QCOMPARE(rows->count(), 303);
+    const int number = rows->columnIndex("员工编号");
+    const int name = rows->columnIndex("姓名");
+    QStringList listed;
+    int empty = 0;
+    for (int r = 0; r < rows->count(); ++r) {
+        const QString no = rows->text(r, number);
+        if (no.isEmpty()) {
+            ++empty;
+            continue;
+        }
+        listed << no;
+        if (no.startsWith('M'))
+            QCOMPARE(rows->text(r, name), QStringLiteral("职工%1").arg(no.mid(1).toInt()));
+    }
+    QCOMPARE(listed, expected);
+    QCOMPARE(empty, 1);
+    QVERIFY(rows->readFailure().isEmpty());
 }
 
 void TestReportEngine::missingDatabaseIsNamed()
