@@ -10,7 +10,9 @@
 
 namespace {
 
-const int kPiece = 256 * 1024; // bytes sent at once
+// Bytes sent at once: well under what the connection's socket holds, so that the server still has
+// rows to take while the next piece is made (a piece larger than that made the two take turns).
+const int kPiece = 32 * 1024;
 
 // A value as COPY's text format reads it: NULL as \N; numbers in the shortest form that reads
 // back exactly; backslash, tab, line feed and carriage return escaped.
