@@ -97,12 +97,13 @@ int main(int argc, char** argv)
         Form13::showScreen();
         ok = paintedWithRows(ScreenRegistry::find<Form13>());
     } else if (screen == QLatin1String("login")) { // what the program's main does
-        setDesktopIdentity();
+        DesktopIdentity identity;
         installSongFont();
         installQtTranslation();
         ok = Settings::chooseDatabase().isEmpty();
         fontConfig->wait();
         Form12 login;
+        identity.set();
         login.show();
         QApplication::processEvents();
         login.grab();

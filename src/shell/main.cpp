@@ -21,22 +21,20 @@ int main(int argc, char* argv[])
     // the steps before that uses a font.
     FontConfigLoad fontConfig;
     QApplication app(argc, argv);
-    setDesktopIdentity();
+    DesktopIdentity identity; // the icon is decoded while the login window is built
     installSongFont();
     installQtTranslation(); // without the file Qt's own texts stay English
     const Status entered = DatabaseLocation::enterProgramFolder();
     const QString problem = entered ? Settings::chooseDatabase() : QString();
     fontConfig.wait();
-    if (!entered) {
-        Messages::inform(nullptr, entered.description());
-        return 1;
-    }
-    if (!problem.isEmpty()) {
-        Messages::inform(nullptr, problem);
+    if (!entered || !problem.isEmpty()) {
+        identity.set();
+        Messages::inform(nullptr, entered ? problem : entered.description());
         return 1;
     }
     auto* login = new Form12;
     login->setAttribute(Qt::WA_DeleteOnClose);
+    identity.set();
     login->show();
     return app.exec();
 }
