@@ -72,6 +72,19 @@ Status checkStorable(QSqlDatabase& to, const SourceDef& table, const QVariantLis
     return Status::success();
 }
 
+// A value the source's column should not hold stops the copy; what the user is told is the
+// source's whole check (see copy).
+Status checkFits(const QSqlDatabase& from, const SourceDef& table, const QVariantList& row)
+{
+    const int first = table.keyColumn == QLatin1String("rowid") ? 1 : 0;
+    const Engine& engine = Engine::of(from);
+    for (int c = 0; c < table.columns.size(); ++c)
+        if (!engine.fitsColumn(row.at(first + c), table.columns.at(c).type))
+            return Status::failure(QStringLiteral("表 %1 中内部序号为 %2 的记录的“%3”不是本程序的这一列能存放的值。")
+                                       .arg(table.name, row.at(0).toString(), table.columns.at(c).name));
+    return Status::success();
+}
+
 Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
 {
     QSqlQuery read(from);
@@ -89,6 +102,8 @@ Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
         QVariantList row;
         for (int i = 0; i < columns.size(); ++i)
             row.append(read.value(i));
+        if (Status fits = checkFits(from, table, row); !fits)
+            return fits;
         if (Status storable = checkStorable(to, table, row); !storable)
             return storable;
         if (Status written = rows->add(row); !written)
@@ -141,20 +156,9 @@ Status copyToFile(QSqlDatabase& from, const QString& target, DatabaseCopy::Exist
     return DatabaseCopy::copy(from, to.database(), existing);
 }
 
-} // namespace
-
-namespace DatabaseCopy {
-
-Status copy(QSqlDatabase& from, QSqlDatabase& to, Existing existing)
+// The rows of from in place of those of to, inside from's read transaction.
+Status replaceRows(QSqlDatabase& from, QSqlDatabase& to, DatabaseCopy::Existing existing)
 {
-    // The source is read as of one moment: a read transaction (on the server a snapshot).
-    Transaction reading(from);
-    if (Status begun = reading.begun(); !begun)
-        return begun;
-    if (Status moment = Engine::of(from).readAsOfOneMoment(from); !moment)
-        return moment;
-    if (Status values = Engine::of(from).checkStoredValues(from); !values)
-        return values;
     Transaction writing(to, Transaction::Mode::Immediate);
     if (Status begun = writing.begun(); !begun)
         return begun;
@@ -165,7 +169,7 @@ Status copy(QSqlDatabase& from, QSqlDatabase& to, Existing existing)
     qint64 held = 0;
     if (Status counted = countRows(to, &held); !counted)
         return counted;
-    if (held > 0 && existing == Existing::Refuse)
+    if (held > 0 && existing == DatabaseCopy::Existing::Refuse)
         return Status::failure(
             QStringLiteral("目标数据库中已经有 %1 行数据，没有复制。要用源数据库的内容替换它们，请加 --replace。")
                 .arg(held));
@@ -188,6 +192,27 @@ Status copy(QSqlDatabase& from, QSqlDatabase& to, Existing existing)
         return committed;
     Engine::of(to).refreshStatistics(to, Schema::requiredTables());
     return Status::success();
+}
+
+} // namespace
+
+namespace DatabaseCopy {
+
+Status copy(QSqlDatabase& from, QSqlDatabase& to, Existing existing)
+{
+    // The source is read as of one moment: a read transaction (on the server a snapshot).
+    Transaction reading(from);
+    if (Status begun = reading.begun(); !begun)
+        return begun;
+    if (Status moment = Engine::of(from).readAsOfOneMoment(from); !moment)
+        return moment;
+    // Each value is checked as it is carried; a copy refused for any reason says first what the
+    // source holds that its columns do not take, as when the whole source was checked first.
+    Status copied = replaceRows(from, to, existing);
+    if (!copied)
+        if (Status values = Engine::of(from).checkStoredValues(from); !values)
+            return values;
+    return copied;
 }
 
 Status copyIntoNewFile(QSqlDatabase& from, const QString& emptyFile)

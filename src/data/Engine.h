@@ -137,6 +137,9 @@ public:
     // Whether every value of our tables is one its column takes, before a copy carries it; says
     // which is not.
     virtual Status checkStoredValues(QSqlDatabase& db) const = 0;
+    // The same for one value as read from a column of that type, so that a copy checks the values
+    // in the same pass that carries them (checkStoredValues then tells which and how many).
+    virtual bool fitsColumn(const QVariant& value, ColumnType type) const = 0;
     // Every row of our tables into those of a new, empty file of ours, keys kept, in one
     // transaction.
     virtual Status copyRowsIntoNewFile(QSqlDatabase& source, QSqlDatabase& file) const = 0;

@@ -66,6 +66,7 @@ public:
     QStringList foreignObjects(QSqlDatabase&) const override { return {}; }
     // The server's columns see to it themselves.
     Status checkStoredValues(QSqlDatabase&) const override { return Status::success(); }
+    bool fitsColumn(const QVariant&, ColumnType) const override { return true; }
     // Through the same copy as between any two databases.
     Status copyRowsIntoNewFile(QSqlDatabase& source, QSqlDatabase& file) const override;
 

@@ -179,6 +179,7 @@ private Q_SLOTS:
     void writtenFilesHaveTheDatabasesMode();
     void craftedBackupsGiveRowsOnly_data();
     void craftedBackupsGiveRowsOnly();
+    void copyTellsTheSourcesValuesBeforeTheTargetsRows();
     void sparseBackups_data();
     void sparseBackups();
     void writesWithoutRoomLeaveNothing_data();
@@ -368,6 +369,27 @@ void TestAdminToolFiles::craftedBackupsGiveRowsOnly()
           "(SELECT tgrelid FROM pg_trigger WHERE tgname = 'evil')"
         : "SELECT count(*) FROM sqlite_master WHERE name IN ('spy', 'spy_x', 'evil')";
     QCOMPARE(db.scalar(ownTables).toInt(), 0);
+}
+
+// The values are checked while the rows are carried, after the target was looked at: a source
+// that holds what its columns do not take is still told as such, not as a target holding rows.
+void TestAdminToolFiles::copyTellsTheSourcesValuesBeforeTheTargetsRows()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    db.addEmployee("E1", "张三");
+    const QString source = QDir(db.folder()).filePath("source.mdb");
+    ScriptedConsole made;
+    QCOMPARE(Admin::run({ "backup", "--db", db.path(), source }, made), 0);
+    QVERIFY(alter(source, { "INSERT INTO gz (员工编号, 底薪) VALUES ('E1', 'abc')" }));
+
+    ScriptedConsole console;
+    QCOMPARE(Admin::run({ "copy", "--from", source, "--to", db.path() }, console), 2);
+    for (const char* words : { "底薪", "数字", "abc" })
+        QVERIFY2(console.output.contains(QString::fromUtf8(words)), qPrintable(console.output));
+    QVERIFY2(!console.output.contains("--replace"), qPrintable(console.output));
+    QCOMPARE(employeesOf(db), QStringList { "E1" });
+    QCOMPARE(db.scalar("SELECT count(*) FROM gz").toInt(), 0);
 }
 
 void TestAdminToolFiles::sparseBackups_data()
