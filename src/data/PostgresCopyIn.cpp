@@ -3,7 +3,6 @@
 #include "LibPq.h"
 
 #include <QLocale>
-#include <QSqlDriver>
 #include <QSqlError>
 
 #include <algorithm>
@@ -61,21 +60,12 @@ void appendValue(QByteArray& line, const QVariant& value)
     }
 }
 
-pg_conn* connectionOf(const QSqlDatabase& db)
-{
-    // Qt's driver hands its libpq connection out under the type's name, typedef or not.
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    const bool isConnection = handle.isValid()
-        && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0);
-    return isConnection ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
-}
-
 } // namespace
 
 PostgresCopyIn::PostgresCopyIn(QSqlDatabase& db, const QString& quotedTable, const QStringList& quotedColumns)
     : m_db(db)
     , m_pq(LibPq::functions(&m_notLoaded))
-    , m_connection(connectionOf(db))
+    , m_connection(LibPq::connectionOf(db))
     , m_statement(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quotedTable, quotedColumns.join(", ")))
 {
 }

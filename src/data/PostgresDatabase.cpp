@@ -8,6 +8,7 @@
 #include "ErrorWords.h"
 #include "LockWait.h"
 #include "PostgresAddress.h"
+#include "PostgresAtOnce.h"
 #include "RecordSource.h"
 #include "Schema.h"
 #include "TaxTables.h"
@@ -438,11 +439,13 @@ Status PostgresDatabase::continueKeys(QSqlDatabase& db, const SourceDef& table) 
     return Status::failure(describeError(query.lastError()));
 }
 
+// The tables at once, a server process each: one after the other they were a tenth of a copy.
 void PostgresDatabase::refreshStatistics(QSqlDatabase& db, const QStringList& tables) const
 {
-    QSqlQuery query(db);
+    QStringList statements;
     for (const QString& table : tables) // the data is committed already: a failure here costs only speed
-        static_cast<void>(query.exec(QStringLiteral("VACUUM (ANALYZE) %1").arg(quote(table))));
+        statements << QStringLiteral("VACUUM (ANALYZE) %1").arg(quote(table));
+    PostgresAtOnce::run(db, statements);
 }
 
 Status PostgresDatabase::writeCopy(QSqlDatabase& source, const QString& path) const

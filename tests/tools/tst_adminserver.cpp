@@ -183,6 +183,18 @@ void TestAdminServer::copyFileToServerAndBack()
     ScriptedConsole up;
     QCOMPARE(Admin::run({ "copy", "--from", file, "--to", server.path() }, up), 0);
     QCOMPARE(content(server.path()), original);
+    // Every table's statistics were brought up to date, each on a connection of its own.
+    QStringList tables;
+    for (const QString& name : Schema::requiredTables())
+        tables << "'" + name + "'";
+    QCOMPARE(rowsOf(server.path(),
+                 "SELECT count(*) FROM pg_stat_user_tables WHERE last_vacuum IS NOT NULL AND last_analyze IS NOT NULL "
+                 "AND relname IN ("
+                     + tables.join(", ") + ")")
+                 .value(0)
+                 .value(0)
+                 .toInt(),
+        tables.size());
     // The server's keys go on after the copied ones.
     QCOMPARE(rowsOf(server.path(), "INSERT INTO gz (\"员工编号\") VALUES ('A3') RETURNING \"编号\"")
                  .value(0)
