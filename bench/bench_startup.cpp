@@ -103,7 +103,7 @@ int main(int argc, char** argv)
         ok = Settings::chooseDatabase().isEmpty();
         fontConfig->wait();
         Form12 login;
-        identity.set();
+        identity.setFor(&login);
         login.show();
         QApplication::processEvents();
         login.grab();

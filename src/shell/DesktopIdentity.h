@@ -6,6 +6,8 @@
 
 #include <future>
 
+class QWidget;
+
 class DesktopIdentity {
 public:
     // Starts decoding the icon on a thread of its own (about 1 ms), so that building the first
@@ -13,8 +15,13 @@ public:
     DesktopIdentity();
     // Gives the application the icon and the desktop file name; before the first window is shown.
     void set();
+    // The same for the first window, whose large icon (for task switchers) is given once it has
+    // been painted: on X11 sending it costs about 1 ms of the window's showing.
+    void setFor(QWidget* firstWindow);
 
 private:
+    QList<QImage> images();
+
     std::future<QList<QImage>> m_icon;
 };
 

@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
     }
     auto* login = new Form12;
     login->setAttribute(Qt::WA_DeleteOnClose);
-    identity.set();
+    identity.setFor(login);
     login->show();
     return app.exec();
 }

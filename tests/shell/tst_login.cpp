@@ -30,6 +30,7 @@ private Q_SLOTS:
     void cleanup();
     void startsWithoutServerOrSpreadsheetLibrary();
     void windowIconLoadsNoImagePlugin();
+    void largeIconFollowsTheFirstPaint();
     void check_data();
     void check();
     void enterAtOnceUsesDefaultUserName();
@@ -91,6 +92,20 @@ void TestLogin::windowIconLoadsNoImagePlugin()
     QFile maps(QStringLiteral("/proc/self/maps"));
     QVERIFY(maps.open(QIODevice::ReadOnly));
     QVERIFY2(!maps.readAll().contains("/imageformats/"), "an image plugin was loaded for the window icon");
+}
+
+// The first window is shown with the small icon, and the large one follows once it is painted.
+void TestLogin::largeIconFollowsTheFirstPaint()
+{
+    DesktopIdentity identity;
+    Form12 login;
+    identity.setFor(&login);
+    QCOMPARE(QGuiApplication::windowIcon().availableSizes(), QList<QSize> { QSize(32, 32) });
+    QCOMPARE(QGuiApplication::desktopFileName(), QString("local.personnel.Personnel"));
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QTRY_VERIFY(QGuiApplication::windowIcon().availableSizes().contains(QSize(256, 256)));
+    QVERIFY(login.windowIcon().availableSizes().contains(QSize(32, 32)));
 }
 
 void TestLogin::check_data()
