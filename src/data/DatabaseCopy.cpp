@@ -116,6 +116,22 @@ Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
     return Status::success();
 }
 
+// Into a table that held no rows, so that its readers have nothing to miss while they wait: its
+// indexes are made again after the rows instead of taking them one by one.
+Status copyIntoEmptyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
+{
+    const Result<QStringList> remade = Engine::of(to).setIndexesAside(to, table.name);
+    if (!remade)
+        return Status::failure(QStringLiteral("复制表 %1 时出错：%2").arg(table.name, remade.description()));
+    if (Status copied = copyTable(from, to, table); !copied)
+        return copied;
+    QSqlQuery query(to);
+    for (const QString& statement : *remade)
+        if (!query.exec(statement))
+            return failure(to, table.name, query);
+    return Status::success();
+}
+
 Status countRows(QSqlDatabase& db, qint64* rows)
 {
     *rows = 0;
@@ -179,7 +195,9 @@ Status replaceRows(QSqlDatabase& from, QSqlDatabase& to, DatabaseCopy::Existing 
             return failure(to, name, query);
     }
     for (const QString& name : Schema::requiredTables())
-        if (Status copied = copyTable(from, to, *Schema::source(name)); !copied)
+        if (Status copied = held == 0 ? copyIntoEmptyTable(from, to, *Schema::source(name))
+                                      : copyTable(from, to, *Schema::source(name));
+            !copied)
             return copied;
     if (Status taxed = TaxTables::copy(from, to); !taxed)
         return Status::failure(QStringLiteral("复制税率表时出错：%1").arg(taxed.description()));

@@ -111,6 +111,11 @@ public:
     // of these types, each row's values in column order. Nothing is committed by it.
     virtual std::unique_ptr<RowStream> writeRows(QSqlDatabase& db, const QString& quotedTable,
         const QStringList& quotedColumns, const QList<ColumnType>& types) const = 0;
+    // Inside a write transaction, on a table that holds no rows, before many are written: its
+    // indexes that check nothing are dropped, and the statements that make them again returned,
+    // to be run after the rows (one index built whole is far quicker than one grown row by row).
+    // Readers of the table wait for the transaction's end.
+    virtual Result<QStringList> setIndexesAside(QSqlDatabase& db, const QString& table) const = 0;
     // After rows were written with their keys given: the keys the database gives next follow
     // the largest one.
     virtual Status continueKeys(QSqlDatabase& db, const SourceDef& table) const = 0;

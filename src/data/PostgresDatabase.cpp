@@ -426,6 +426,27 @@ std::unique_ptr<RowStream> PostgresDatabase::writeRows(
     return std::make_unique<PostgresCopyIn>(db, quotedTable, quotedColumns);
 }
 
+// Unique indexes stay: a row they refuse is refused where the copy says which table it is in.
+Result<QStringList> PostgresDatabase::setIndexesAside(QSqlDatabase& db, const QString& table) const
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT c.relname, pg_get_indexdef(i.indexrelid) FROM pg_index i "
+                                 "JOIN pg_class c ON c.oid = i.indexrelid "
+                                 "WHERE i.indrelid = to_regclass(?) AND NOT i.indisunique ORDER BY c.relname"));
+    query.addBindValue(quote(table));
+    if (!query.exec())
+        return Status::failure(describeError(query.lastError()));
+    QStringList names;
+    QStringList remade;
+    while (query.next()) {
+        names << quote(query.value(0).toString());
+        remade << query.value(1).toString();
+    }
+    if (!names.isEmpty() && !query.exec(QStringLiteral("DROP INDEX %1").arg(names.join(", "))))
+        return Status::failure(describeError(query.lastError()));
+    return remade;
+}
+
 Status PostgresDatabase::continueKeys(QSqlDatabase& db, const SourceDef& table) const
 {
     const QString key = table.keyColumn;

@@ -49,6 +49,7 @@ public:
     std::unique_ptr<RowStream> writeRows(QSqlDatabase& db, const QString& quotedTable, const QStringList& quotedColumns,
         const QList<ColumnType>& types) const override;
     // The identities continue after the largest key.
+    Result<QStringList> setIndexesAside(QSqlDatabase& db, const QString& table) const override;
     Status continueKeys(QSqlDatabase& db, const SourceDef& table) const override;
     // VACUUM (ANALYZE): the planner learns the tables' new sizes and the index-only scans their
     // visibility at once, rather than when the background worker comes round.

@@ -39,6 +39,8 @@ public:
     bool storesCheckWholeRows() const override { return false; }
     // SQLite counts none of the rows its INSTEAD OF triggers change.
     bool countsRowsThroughTriggers() const override { return false; }
+    // A new file's rows are copied by SQLite itself; an existing file keeps its indexes.
+    Result<QStringList> setIndexesAside(QSqlDatabase&, const QString&) const override { return QStringList(); }
     QVariant lastInsertKey(QSqlDatabase& db, const QSqlQuery& query, const SourceDef& target) const override;
     // INSERT … VALUES (…), (…) of 800 values a statement (50 employees): SQLite binds every
     // value by itself, at a cost that grows with the statement's length; five times as fast as

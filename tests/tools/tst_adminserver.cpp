@@ -139,6 +139,19 @@ QList<QVariantList> content(const QString& location)
     return all;
 }
 
+// The server's indexes on our tables, as the server would make each again.
+QList<QVariantList> indexesOf(const QString& location)
+{
+    return rowsOf(location, "SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() ORDER BY indexname");
+}
+
+// Those of a database the program made.
+QList<QVariantList> indexesOfOurSchema()
+{
+    TestDatabase made;
+    return made.isValid() ? indexesOf(made.path()) : QList<QVariantList>();
+}
+
 } // namespace
 
 void TestAdminServer::copyFileToServerAndBack()
@@ -183,6 +196,10 @@ void TestAdminServer::copyFileToServerAndBack()
     ScriptedConsole up;
     QCOMPARE(Admin::run({ "copy", "--from", file, "--to", server.path() }, up), 0);
     QCOMPARE(content(server.path()), original);
+    // Its indexes, made again after the rows, are those of the schema.
+    const QList<QVariantList> indexes = indexesOfOurSchema();
+    QVERIFY(indexes.size() > 10);
+    QCOMPARE(indexesOf(server.path()), indexes);
     // Every table's statistics were brought up to date, each on a connection of its own.
     QStringList tables;
     for (const QString& name : Schema::requiredTables())
@@ -246,6 +263,8 @@ void TestAdminServer::copyRefusesTextTheServerCannotHold()
     for (const char* words : { "mang", "员工编号为“A2”", "姓名", "空字符" })
         QVERIFY2(console.output.contains(QString::fromUtf8(words)), qPrintable(console.output));
     QCOMPARE(rowsOf(server.path(), "SELECT count(*) FROM mang").value(0).value(0).toInt(), 0);
+    // The indexes set aside for the rows are back.
+    QCOMPARE(indexesOf(server.path()), indexesOfOurSchema());
 }
 
 void TestAdminServer::backupAndRestoreOnServer()
