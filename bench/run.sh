@@ -3,6 +3,7 @@
 # prints each figure beside its baseline. Settings: BUILD_DIR (default build/), BENCH_DATA
 # (default /tmp/personnel-bench), EMPLOYEES, WAGES, TRAINING; FRESH=1 makes the databases again;
 # STARTUP_SIZES (default "10000 100000 1000000") the row counts of the start-up figures;
+# STARTUP_ROUNDS (default 9) the rounds of the login window and its two baselines;
 # BENCH_ONLY runs only the benchmarks whose title contains it.
 # CRASH_KILLS (default 200) for the crash test.
 set -u
@@ -81,7 +82,7 @@ bench "query screens"                        "$BIN/bench-query-screens" "$DB" --
 # The median of five starts, each timed from just before the process is started, beside the sqlite3
 # shell started the same way to print the same query's first 50 rows, and a bare Qt window; the
 # login window also beside a bare window with its caption (any text costs the font configuration,
-# a face and shaping, which a bare window never pays).
+# a face and shaping, which a bare window never pays): these three started in turn, nine rounds.
 now_ns() { date +%s%N; }
 startup_ms() { # startup_ms SCREEN FILE: one start of bench-startup
     "${STARTUP_BIN:-$BIN/bench-startup}" "$(now_ns)" "$@" 2>>"$BUILD/bench-startup.log" \
@@ -102,18 +103,18 @@ median5() { # median5 COMMAND...: the median of five runs' printed milliseconds
     done
     printf '%s\n' "${runs[@]}" | sort -g | sed -n 3p
 }
-startup_medians() { # startup_medians FILE SCREEN...: five rounds, each screen once a round in turn; each one's median
-    local file=$1 round screen value
+startup_medians() { # startup_medians FILE SCREEN...: STARTUP_ROUNDS rounds (default 9), each screen once a round in turn; each one's median
+    local file=$1 rounds=${STARTUP_ROUNDS:-9} round screen value
     shift
     local -A runs=()
-    for round in 1 2 3 4 5; do
+    for round in $(seq "$rounds"); do
         for screen in "$@"; do
             value=$(startup_ms "$screen" "$file") || return 1
             runs[$screen]+="$value "
         done
     done
     for screen in "$@"; do
-        printf '%s\n' ${runs[$screen]} | sort -g | sed -n 3p
+        printf '%s\n' ${runs[$screen]} | sort -g | sed -n "$(((rounds + 1) / 2))p"
     done
 }
 startup() {
