@@ -98,10 +98,10 @@ Status copyTable(QSqlDatabase& from, QSqlDatabase& to, const SourceDef& table)
     const auto refused = [&](const Status& written) {
         return Status::failure(QStringLiteral("复制表 %1 时出错：%2").arg(table.name, written.description()));
     };
+    QVariantList row(columns.size()); // one list for every row, unless a stream keeps it
     while (read.next()) {
-        QVariantList row;
         for (int i = 0; i < columns.size(); ++i)
-            row.append(read.value(i));
+            row[i] = read.value(i);
         if (Status fits = checkFits(from, table, row); !fits)
             return fits;
         if (Status storable = checkStorable(to, table, row); !storable)

@@ -6,6 +6,7 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -13,8 +14,32 @@ namespace {
 // rows to take while the next piece is made (a piece larger than that made the two take turns).
 const int kPiece = 32 * 1024;
 
-// A value as COPY's text format reads it: NULL as \N; numbers in the shortest form that reads
-// back exactly; backslash, tab, line feed and carriage return escaped.
+// A number in a form that reads back exactly. Amounts are mostly whole fen: those are written
+// from their count of fen, which is quicker than the shortest form and as exact (the decimal
+// text reads back as the quotient of two exact integers rounds, which is the value).
+void appendNumber(QByteArray& line, double value)
+{
+    const double fen = std::round(value * 100);
+    if (std::abs(fen) < 1e15 && fen / 100 == value && !(value == 0 && std::signbit(value))) {
+        auto count = qint64(fen);
+        if (count < 0) {
+            line += '-';
+            count = -count;
+        }
+        line += QByteArray::number(count / 100);
+        if (const int rest = int(count % 100); rest != 0) {
+            line += '.';
+            line += char('0' + rest / 10);
+            if (rest % 10 != 0)
+                line += char('0' + rest % 10);
+        }
+        return;
+    }
+    line += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// A value as COPY's text format reads it: NULL as \N; numbers in a form that reads back
+// exactly; backslash, tab, line feed and carriage return escaped.
 void appendValue(QByteArray& line, const QVariant& value)
 {
     if (value.isNull()) {
@@ -23,7 +48,7 @@ void appendValue(QByteArray& line, const QVariant& value)
     }
     switch (value.typeId()) {
     case QMetaType::Double:
-        line += QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        appendNumber(line, value.toDouble());
         return;
     case QMetaType::LongLong:
     case QMetaType::Int:

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void createOnServerRefusesAFilePath();
     void copyFileToServerAndBack();
     void copyRefusesTextTheServerCannotHold();
+    void copyKeepsEveryAmountExact();
     void backupAndRestoreOnServer();
 };
 
@@ -265,6 +266,39 @@ void TestAdminServer::copyRefusesTextTheServerCannotHold()
     QCOMPARE(rowsOf(server.path(), "SELECT count(*) FROM mang").value(0).value(0).toInt(), 0);
     // The indexes set aside for the rows are back.
     QCOMPARE(indexesOf(server.path()), indexesOfOurSchema());
+}
+
+// Amounts go as text: whole fen, negative ones, the limits of a double and values no decimal
+// of few digits gives come back as the same double.
+void TestAdminServer::copyKeepsEveryAmountExact()
+{
+    TestDatabase server(TestDatabase::Content::Nothing);
+    QVERIFY(server.isValid());
+    if (!server.onServer())
+        QSKIP("about the server only");
+    const QList<double> amounts { 0.1 + 0.2, 1042.8, -1234.05, 0.07, -0.01, 99.995, 0.005, 1.0 / 3, 123456789012.34,
+        9999999999999.99, 1e15, 1e15 + 2, -2500.5, 3000, 5e-324, 1e-300, 1.7976931348623157e308, -1.5e300 };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("mang.mdb");
+    QVERIFY(Schema::createDatabase(file).ok());
+    {
+        Connection connection;
+        QVERIFY(connection.openFile(file).ok());
+        QSqlQuery q(connection.database());
+        QVERIFY(q.prepare("INSERT INTO gz (\"员工编号\", \"底薪\") VALUES ('A1', ?)"));
+        for (const double amount : amounts) {
+            q.addBindValue(amount);
+            QVERIFY(q.exec());
+        }
+    }
+    ScriptedConsole console;
+    QCOMPARE(Admin::run({ "copy", "--from", file, "--to", server.path() }, console), 0);
+    QList<double> copied;
+    for (const QVariantList& row : rowsOf(server.path(), "SELECT \"底薪\" FROM gz ORDER BY \"编号\""))
+        copied << row.value(0).toDouble();
+    QCOMPARE(copied.size(), amounts.size());
+    for (int i = 0; i < amounts.size(); ++i)
+        QVERIFY2(copied.at(i) == amounts.at(i), qPrintable(QString::number(amounts.at(i), 'g', 17)));
 }
 
 void TestAdminServer::backupAndRestoreOnServer()
