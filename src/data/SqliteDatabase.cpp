@@ -363,6 +363,22 @@ QStringList SqliteDatabase::foreignObjects(QSqlDatabase& db) const
     return foreign;
 }
 
+// The same rule as misfit(), on a value as Qt's driver reads it.
+bool SqliteDatabase::fitsColumn(const QVariant& value, ColumnType type) const
+{
+    const int kind = value.typeId();
+    switch (type) {
+    case ColumnType::AutoNumber:
+        return !value.isNull() && (kind == QMetaType::LongLong || kind == QMetaType::Int);
+    case ColumnType::Number:
+        return value.isNull() || (kind != QMetaType::QString && kind != QMetaType::QByteArray);
+    case ColumnType::Date:
+    case ColumnType::Text:
+        break;
+    }
+    return value.isNull() || kind != QMetaType::QByteArray;
+}
+
 Status SqliteDatabase::checkStoredValues(QSqlDatabase& db) const
 {
     return checkStoredValuesIn(db, QStringLiteral("main"));

@@ -3,7 +3,6 @@
 // connection gets, and backup and restore through SQLite's online backup; the schema's DDL, the
 // error words and the checks of a file's bytes are SqliteSchema, SqliteErrors and SqliteFile.
 #include "Engine.h"
-#include "Schema.h"
 
 class SqliteDatabase final : public Engine {
 public:
@@ -69,20 +68,7 @@ public:
     Status checkStoredValues(QSqlDatabase& db) const override;
     // The same rule on a value as Qt's driver reads it: an integer or a real as a number, a text
     // as a string, binary data as bytes.
-    bool fitsColumn(const QVariant& value, ColumnType type) const override
-    {
-        const int kind = value.typeId();
-        switch (type) {
-        case ColumnType::AutoNumber:
-            return !value.isNull() && (kind == QMetaType::LongLong || kind == QMetaType::Int);
-        case ColumnType::Number:
-            return value.isNull() || (kind != QMetaType::QString && kind != QMetaType::QByteArray);
-        case ColumnType::Date:
-        case ColumnType::Text:
-            break;
-        }
-        return value.isNull() || kind != QMetaType::QByteArray;
-    }
+    bool fitsColumn(const QVariant& value, ColumnType type) const override;
     // SQLite copies the rows between the two files itself (ATTACH), far faster than binding each
     // value; the values are checked inside the same transaction.
     Status copyRowsIntoNewFile(QSqlDatabase& source, QSqlDatabase& file) const override;

@@ -81,5 +81,3 @@ void DesktopIdentity::setFor(QWidget* firstWindow)
     giveIdentity(all.mid(0, 1));
     new AfterFirstPaint(firstWindow, [all] { giveIcon(all); });
 }
-
-void setDesktopIdentity() { DesktopIdentity().set(); }

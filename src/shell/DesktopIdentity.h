@@ -24,5 +24,3 @@ private:
 
     std::future<QList<QImage>> m_icon;
 };
-
-void setDesktopIdentity(); // both steps at once

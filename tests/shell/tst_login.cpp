@@ -84,7 +84,7 @@ void TestLogin::startsWithoutServerOrSpreadsheetLibrary()
 // plugin (and the JPEG library) to ask it, before the login window can be shown.
 void TestLogin::windowIconLoadsNoImagePlugin()
 {
-    setDesktopIdentity();
+    DesktopIdentity().set();
     const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
     QVERIFY(sizes.contains(QSize(32, 32)));
     QVERIFY(sizes.contains(QSize(256, 256)));
