@@ -65,7 +65,8 @@ protected:
 };
 
 // A click until the grid has painted its new rows, as they appear on screen: the events after
-// the click paint them; should they not, the grid is painted once more.
+// the click paint them; should they not, the grid is painted once more. Rows whose count waits
+// for the first paint are counted too, as the best statement counts them.
 double clickAndPaint(QueryScreen* screen, QPushButton* button)
 {
     PaintCounter counter;
@@ -76,6 +77,7 @@ double clickAndPaint(QueryScreen* screen, QPushButton* button)
     QApplication::processEvents();
     if (counter.paints == 0)
         screen->DataGrid1->grab();
+    QApplication::processEvents();
     return timer.nsecsElapsed() / 1e6;
 }
 

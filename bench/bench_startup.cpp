@@ -4,6 +4,7 @@
 // a bare Qt window's start; the login window also beside a bare window showing its caption, the
 // least any window with text pays (the font configuration, a face, shaping).
 #include "BenchSupport.h"
+#include "BoundView.h"
 #include "DataGrid.h"
 #include "DesktopIdentity.h"
 #include "FontConfigLoad.h"
@@ -37,7 +38,9 @@ double sinceStart(const char* startNs)
     return (nowNs - std::strtod(startNs, nullptr)) / 1e6;
 }
 
-bool paintedWithRows(QWidget* screen)
+// With `counted`, also until the rows after the first page, counted once it is painted, are in
+// the grid.
+bool paintedWithRows(QWidget* screen, bool counted)
 {
     if (!screen)
         return false;
@@ -45,7 +48,9 @@ bool paintedWithRows(QWidget* screen)
     QApplication::processEvents();
     screen->grab();
     DataGrid* grid = screen->findChild<DataGrid*>(QStringLiteral("DataGrid1"));
-    return grid && grid->model() && grid->model()->rowCount() > 0;
+    if (counted && grid && grid->view())
+        QApplication::processEvents();
+    return grid && grid->model() && grid->model()->rowCount() > 0 && !(counted && grid->view()->countPutOff());
 }
 
 } // namespace
@@ -53,11 +58,15 @@ bool paintedWithRows(QWidget* screen)
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: bench-startup START_NS form1|frmgz|form9|form13|login|bare|caption FILE\n");
+        std::fprintf(
+            stderr, "usage: bench-startup START_NS form1|frmgz|form9|form13[-counted]|login|bare|caption FILE\n");
         return 1;
     }
     Bench::useOffscreenByDefault();
-    const QString screen = QString::fromLocal8Bit(argv[2]);
+    QString screen = QString::fromLocal8Bit(argv[2]);
+    const bool counted = screen.endsWith(QLatin1String("-counted"));
+    if (counted)
+        screen.chop(int(qstrlen("-counted")));
     std::optional<FontConfigLoad> fontConfig;
     if (screen == QLatin1String("login"))
         fontConfig.emplace(); // as the program's main does
@@ -86,16 +95,16 @@ int main(int argc, char** argv)
         ok = true;
     } else if (screen == QLatin1String("form1")) {
         Form1::showForModify();
-        ok = paintedWithRows(ScreenRegistry::find<Form1>());
+        ok = paintedWithRows(ScreenRegistry::find<Form1>(), counted);
     } else if (screen == QLatin1String("frmgz")) {
         frmgz::showScreen();
-        ok = paintedWithRows(ScreenRegistry::find<frmgz>());
+        ok = paintedWithRows(ScreenRegistry::find<frmgz>(), counted);
     } else if (screen == QLatin1String("form9")) {
         Form9::showScreen();
-        ok = paintedWithRows(ScreenRegistry::find<Form9>());
+        ok = paintedWithRows(ScreenRegistry::find<Form9>(), counted);
     } else if (screen == QLatin1String("form13")) {
         Form13::showScreen();
-        ok = paintedWithRows(ScreenRegistry::find<Form13>());
+        ok = paintedWithRows(ScreenRegistry::find<Form13>(), counted);
     } else if (screen == QLatin1String("login")) { // what the program's main does
         DesktopIdentity identity;
         installSongFont();

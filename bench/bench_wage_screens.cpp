@@ -28,6 +28,10 @@ double showAndPaint(QWidget* window)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// What follows the first paint (the grid's rows after the first page are counted) is over long
+// before a clerk's first click.
+void settle() { QApplication::processEvents(); }
+
 // The sqlite3 shell storing one wage row by its key, as a store does (process start included).
 double cliStore(const QString& file, const QString& key)
 {
@@ -59,6 +63,7 @@ StoreTimes benchStores(const QString& file)
         frmgz::showScreen();
         frmgz* grid = ScreenRegistry::find<frmgz>();
         showAndPaint(grid);
+        settle();
         BoundView* view = grid->datPrimaryRS;
         const QString stored = view->currentText(QStringLiteral("底薪"));
         for (const QString& value : { QString::number(stored.toDouble() + 1), stored }) {
@@ -93,6 +98,7 @@ LastRowTimes benchLastRow()
         frmgz* grid = ScreenRegistry::find<frmgz>();
         grid->DataGrid1->setFocus(); // where the clerk's keys go
         showAndPaint(grid);
+        settle();
         QElapsedTimer timer;
         timer.start();
         if (round % 2 == 0) {

@@ -118,7 +118,7 @@ startup_medians() { # startup_medians FILE SCREEN...: STARTUP_ROUNDS rounds (def
     done
 }
 startup() {
-    local bare="" caption size file screen table query ms shell
+    local bare="" caption size file screen table query ms counted shell
     for size in ${STARTUP_SIZES:-10000 100000 1000000}; do
         file=$DATA/startup-$size.mdb
         database "$file" --employees "$size" --wages "$size" --training "$size"
@@ -137,10 +137,11 @@ startup() {
             form13) table=zgjlcj; query="select * from zgjlcj limit 50" ;;
             esac
             ms=$(median5 startup_ms "$screen" "$file") || return 1
+            counted=$(median5 startup_ms "$screen-counted" "$file") || return 1
             shell=$(median5 shell_ms "$file" "$query") || return 1
-            awk -v n="$screen" -v t="$table" -v r="$size" -v m="$ms" -v s="$shell" -v b="$bare" 'BEGIN {
-                printf "%s over %d rows of %s, start to grid painted: %.1f ms (baseline: sqlite3 first 50 rows %.1f ms + bare window %.1f ms = %.1f ms; ratio %.2f)\n",
-                    n, r, t, m, s, b, s + b, m / (s + b) }'
+            awk -v n="$screen" -v t="$table" -v r="$size" -v m="$ms" -v c="$counted" -v s="$shell" -v b="$bare" 'BEGIN {
+                printf "%s over %d rows of %s, start to grid painted: %.1f ms (baseline: sqlite3 first 50 rows %.1f ms + bare window %.1f ms = %.1f ms; ratio %.2f); every row counted in the grid: %.1f ms\n",
+                    n, r, t, m, s, b, s + b, m / (s + b), c }'
         done
     done
 }

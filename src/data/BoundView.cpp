@@ -59,7 +59,7 @@ Status BoundView::refresh()
         QMetaObject::invokeMethod(
             this, [this, description] { announceError(description); }, Qt::QueuedConnection);
     });
-    if (Status status = rows->read(m_connection.get(), active); !status)
+    if (Status status = rows->read(m_connection.get(), active, PageCache::Counting::WhenAsked); !status)
         return status;
 
     beginResetModel();
@@ -106,7 +106,36 @@ void BoundView::close()
 
 const QStringList& BoundView::columns() const { return m_rows->columns(); }
 
-int BoundView::rows() const { return m_rows->size(); }
+int BoundView::rows() const
+{
+    if (m_rows->countPutOff())
+        const_cast<BoundView*>(this)->countRows(); // what is known of the rows changes, not the rows
+    return m_rows->size();
+}
+
+bool BoundView::countPutOff() const { return m_rows->countPutOff(); }
+
+// Not while rows are being added or removed: the model cannot tell of two changes at once.
+void BoundView::countRows()
+{
+    if (!m_rows->countPutOff() || m_changingRows)
+        return;
+    const std::optional<PageCache::Rest> rest = m_rows->countRest();
+    if (!rest)
+        return; // told; counted again when next asked for
+    if (rest->rows == 0) {
+        m_rows->takeRest(*rest);
+        return;
+    }
+    const int first = m_rows->size();
+    m_changingRows = true;
+    beginInsertRows({}, first, first + rest->rows - 1);
+    m_rows->takeRest(*rest);
+    endInsertRows();
+    m_changingRows = false;
+}
+
+bool BoundView::isRow(int row) const { return row >= 0 && (row < m_rows->size() || row < rows()); }
 
 BoundView::Key BoundView::keyAt(int row) const { return m_rows->keyAt(row); }
 
@@ -124,13 +153,17 @@ ColumnType BoundView::typeOf(int column) const
     return column >= 0 && column < m_types.size() ? m_types.at(column) : ColumnType::Text;
 }
 
-bool BoundView::hasCurrentRow() const { return !m_onDeletedRow && m_current >= 0 && m_current < rows(); }
+bool BoundView::hasCurrentRow() const { return !m_onDeletedRow && isRow(m_current); }
+
+bool BoundView::bof() const { return m_rows->isEmpty() || m_current < 0; }
+
+bool BoundView::eof() const { return m_rows->isEmpty() || (m_current >= 0 && !isRow(m_current)); }
 
 int BoundView::absolutePosition() const
 {
     if (m_onDeletedRow)
         return PositionUnknown;
-    if (rows() == 0 || m_current >= rows())
+    if (eof())
         return PositionEof;
     if (m_current < 0)
         return PositionBof;
@@ -143,13 +176,13 @@ Status BoundView::noCurrentRow() const { return Status::failure(noRowMessage());
 
 QVariant BoundView::storedValue(int row, int column) const
 {
-    const PageCache::Row* r = m_rows->row(row);
+    const PageCache::Row* r = isRow(row) ? m_rows->row(row) : nullptr;
     return r && column >= 0 && column < r->size() ? r->at(column) : QVariant();
 }
 
 QString BoundView::text(int row, int column) const
 {
-    if (row < 0 || row >= rows() || column < 0 || column >= columns().size())
+    if (!isRow(row) || column < 0 || column >= columns().size())
         return {};
     const auto pending = m_pending.constFind(keyAt(row));
     if (pending != m_pending.constEnd() && pending->contains(column))
@@ -177,7 +210,7 @@ QStringList BoundView::columnTexts(const QString& column)
 
 Status BoundView::setText(int row, int column, const QString& text)
 {
-    if (row < 0 || row >= rows() || (m_onDeletedRow && row == m_current))
+    if (!isRow(row) || (m_onDeletedRow && row == m_current))
         return noCurrentRow();
     if (column < 0 || column >= columns().size())
         return Status::failure(QStringLiteral("没有名为“%1”的栏目。").arg(column));
@@ -235,14 +268,14 @@ void BoundView::cancelCurrent()
     Q_EMIT currentChanged();
 }
 
-bool BoundView::isRowDirty(int row) const { return row >= 0 && row < rows() && m_pending.contains(keyAt(row)); }
+bool BoundView::isRowDirty(int row) const { return isRow(row) && m_pending.contains(keyAt(row)); }
 
 bool BoundView::isNewRow(int row) const { return m_rows->isNew(row); }
 
 QStringList BoundView::pendingColumns(int row) const
 {
     QStringList names;
-    if (row < 0 || row >= rows())
+    if (!isRow(row))
         return names;
     for (int c : m_pending.value(keyAt(row)).keys())
         names << columns().at(c);
@@ -277,8 +310,9 @@ Status BoundView::addNew()
         return Status::failure(QStringLiteral("这些数据只能查看，不能添加。"));
     if (Status status = leaveCurrent(); !status)
         return status;
+    const int at = rows(); // after every stored row, so counted first
     m_changingRows = true;
-    beginInsertRows({}, rows(), rows());
+    beginInsertRows({}, at, at);
     m_rows->appendNew();
     endInsertRows();
     m_changingRows = false;
@@ -336,7 +370,7 @@ Status BoundView::moveTo(int row)
 {
     if (m_changingRows)
         return Status::cancelled();
-    if (!m_open || row < 0 || row >= rows())
+    if (!m_open || !isRow(row))
         return noCurrentRow();
     if (row == m_current && !m_onDeletedRow)
         return Status::success();
@@ -389,7 +423,7 @@ Status BoundView::moveNext()
         return Status::success();
     }
     const int next = m_current + 1;
-    return moveToKey(next < rows() ? std::optional<Key>(keyAt(next)) : std::nullopt);
+    return moveToKey(isRow(next) ? std::optional<Key>(keyAt(next)) : std::nullopt);
 }
 
 Status BoundView::movePrevious()
@@ -418,7 +452,8 @@ bool BoundView::hasErrorListeners() const
 
 // ---- model ------------------------------------------------------------------------------------
 
-int BoundView::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows(); }
+// The rows known now: a model's count must not change unannounced.
+int BoundView::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows->size(); }
 
 int BoundView::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns().size()); }
 

@@ -51,7 +51,13 @@ public:
 
     const QStringList& columns() const;
     int columnIndex(const QString& name) const;
+    // Every row of the source. The rows after the first page are counted when first asked for
+    // (here, or by a row past the first page), or by countRows() once a grid has painted the
+    // first ones; until then the model lists the first page.
     int rows() const;
+    bool countPutOff() const;
+    // Counts the rows after the first page when that was put off, and tells the model of them.
+    void countRows();
     // The grid heading of a column where it is not the column's name.
     void setColumnHeading(const QString& column, const QString& heading);
     // A column the model never hands to a widget (grid cells, screen readers, copying); the
@@ -62,8 +68,8 @@ public:
     // Position: the current row index, -1 before the first row, rows() after the last.
     int currentRow() const { return m_current; }
     bool hasCurrentRow() const;
-    bool bof() const { return rows() == 0 || m_current < 0; }
-    bool eof() const { return rows() == 0 || m_current >= rows(); }
+    bool bof() const;
+    bool eof() const;
     int absolutePosition() const;
 
     // Moving to another row first stores the pending edits of the current row; an untouched
@@ -144,6 +150,8 @@ private:
     ColumnType typeOf(int column) const;
     bool isWithheld(int column) const;
     Key keyAt(int row) const;
+    // Whether a row is one of the view's; only a row past the first page has the rest counted.
+    bool isRow(int row) const;
 
     Status leaveCurrent();
     Status moveToKey(std::optional<Key> key);

@@ -45,7 +45,7 @@ PageCache::PageCache(int pageSize, int heldRows)
 // with their keys, all as of one moment, so that a view on one employee costs one round trip to a
 // server. A source with an order of its own reads its column names, then every key in that order,
 // then the first page by key, as sorting it twice would cost a large table more.
-Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
+Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed, Counting counting)
 {
     QSqlDatabase& db = connection->database();
     QSqlQuery query(db);
@@ -70,7 +70,11 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
         = QStringLiteral("SELECT * FROM (%1) AS src%2 LIMIT ?")
               .arg(textFor(keyed, m_pageSize, count, maxKey),
                   countedFirst ? QStringLiteral(" WHERE %1 <= ?").arg(RecordSource::kKeyAlias) : QString());
-    const bool sizesAhead = !keyed.ownOrder && !countedFirst;
+    // Put off only for every row of a table or stored query: rows keyed by row number, or chosen
+    // by a condition, cost as much to count after the first page as all of them.
+    const bool putOff = counting == Counting::WhenAsked && keyed.rowKeys && keyed.parameters.isEmpty()
+        && !keyed.ownOrder && !countedFirst;
+    const bool sizesAhead = !keyed.ownOrder && !countedFirst && !putOff;
     const int skipped = sizesAhead ? 2 : 0; // the size and the largest key ahead of each row
     if (!query.prepare(sizesAhead ? QStringLiteral("SELECT sizes.*, page.* FROM (%1) AS sizes "
                                                    "LEFT JOIN (%2) AS page ON 1 = 1")
@@ -125,6 +129,10 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
     } else {
         std::sort(keys.begin(), keys.end()); // a join need not keep the page's order
     }
+    if (putOff) { // a page short of full is every row
+        count = keys.size();
+        maxKey = keys.isEmpty() ? 0 : keys.last();
+    }
 
     clear();
     m_connection = connection;
@@ -137,9 +145,50 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed)
     m_maxKey = m_bound = maxKey;
     if (!keys.isEmpty())
         m_lastKey = keys.last();
+    m_countPutOff = putOff && keys.size() >= m_pageSize;
     if (!isEmpty())
         loadPageOf(0); // what shows first is what the refresh read
     return Status::success();
+}
+
+// The rows after the last key of the first page, counted as every row less those up to it, so
+// that the engine counts its smallest index rather than walking the table from that key; each
+// key stays in the place it was read in, whatever came and went since.
+std::optional<PageCache::Rest> PageCache::countRest()
+{
+    if (!m_countPutOff || !m_connection)
+        return Rest {};
+    QSqlQuery query(m_connection->database());
+    query.setForwardOnly(true);
+    const bool prepared = query.prepare(QStringLiteral("SELECT sizes.__rows - (SELECT count(*) FROM (%1) AS head "
+                                                       "WHERE head.%2 <= ?), sizes.__largest FROM (%3) AS sizes")
+                                            .arg(m_query.unordered, RecordSource::kKeyAlias, m_query.sizes));
+    if (prepared) {
+        for (const QVariant& p : m_query.parameters)
+            query.addBindValue(p);
+        query.addBindValue(m_lastKey);
+        for (const QVariant& p : m_query.sizesParameters)
+            query.addBindValue(p);
+    }
+    if (!prepared || !query.exec() || !query.next()) {
+        tellReadFailure(Engine::of(m_connection->database()).describe(query.lastError()));
+        return std::nullopt;
+    }
+    m_readFailureTold = false;
+    return Rest { int(std::max<qint64>(0, query.value(0).toLongLong())), query.value(1).toLongLong() };
+}
+
+void PageCache::takeRest(const Rest& rest)
+{
+    if (!m_countPutOff)
+        return;
+    m_countPutOff = false;
+    m_unread = rest.rows;
+    m_count = m_keys.size() + rest.rows;
+    m_maxKey = m_bound = std::max(rest.largestKey, m_lastKey);
+    // This view's new rows go after every stored row.
+    while (m_unread > 0 && !m_keys.isEmpty() && m_newKeys.contains(m_keys.last()))
+        m_tail.prepend(m_keys.takeLast());
 }
 
 Status PageCache::read(Connection* connection, const QString& source, const QVariantList& parameters)
@@ -159,6 +208,7 @@ void PageCache::clear()
     m_newKeys.clear();
     m_rows.clear();
     m_pinned.clear();
+    m_countPutOff = false;
 }
 
 // One page of the keys not read yet (after the last read, up to the bound), in key order; from

@@ -28,12 +28,29 @@ public:
     // this view are dropped.
     explicit PageCache(int pageSize = 256, int heldRows = 20000);
 
+    // Whether read() counts every row, or, for every row of a table or stored query, leaves the
+    // rows after a full first page to countRest(): counting a large table costs more than its
+    // first page.
+    enum class Counting { AtOnce, WhenAsked };
+
     // Reads the column names, the count, the largest key and the first page of rows with their
     // keys, in one statement for a source in key order.
-    Status read(Connection* connection, const RecordSource::Keyed& query);
+    Status read(Connection* connection, const RecordSource::Keyed& query, Counting counting = Counting::AtOnce);
     // The same for a table, stored query or SELECT of the program (RecordSource::keyed).
     Status read(Connection* connection, const QString& source, const QVariantList& parameters = {});
     void clear();
+
+    // The rows after the first page are not counted yet (Counting::WhenAsked): until takeRest(),
+    // size() is the first page, and rows may be neither added nor reached past it.
+    bool countPutOff() const { return m_countPutOff; }
+    struct Rest {
+        int rows = 0; // after the first page, as they are now
+        Key largestKey = 0;
+    };
+    // Counts the rows after the first page, in one statement; nothing when that fails (told).
+    std::optional<Rest> countRest();
+    // Takes them in after the first page.
+    void takeRest(const Rest& rest);
 
     const QStringList& columns() const { return m_columns; }
     int size() const { return int(m_keys.size()) + m_unread + int(m_tail.size()); }
@@ -98,6 +115,7 @@ private:
     Key m_bound = 0; // the largest key the front's pages may read
     Key m_lastKey = 0; // the last key read, when some was
     qint64 m_count = 0; // the rows counted
+    bool m_countPutOff = false;
     Key m_maxKey = 0; // the largest key counted
     QSet<Key> m_newKeys;
     Key m_nextNewKey;

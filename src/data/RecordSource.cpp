@@ -98,6 +98,7 @@ Keyed keyed(const QString& source, const QVariantList& parameters, const Engine&
         return query;
     }
     query.writable = query.target->writable;
+    query.rowKeys = true;
     const QString key = query.target->keyColumn;
     static const QRegularExpression everyColumn(
         QStringLiteral("^select\\s+\\*\\s+(?=from\\b)"), QRegularExpression::CaseInsensitiveOption);

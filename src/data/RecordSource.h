@@ -30,6 +30,8 @@ struct Keyed {
     const SourceDef* target = nullptr; // the table or stored query read, when ours
     bool writable = false; // its rows are the target's own, one each, and can be written back
     bool ownOrder = false; // the source has an ORDER BY of its own
+    // Keyed by its rows' own keys, which stay theirs as other rows come and go (else by row number).
+    bool rowKeys = false;
 };
 
 // The table or stored query a record source reads: its own name, or the first name after FROM.

@@ -20,18 +20,44 @@
 
 // The items of a lookup box: as many as the list's view holds rows, their texts read at the first
 // question about one. Counting costs nothing (the box counts its items to size itself), and the
-// box's own look at a new model, which picks its first item, finds the list still closed.
+// box's own look at a new model, which picks its first item, finds the list still closed. A view
+// that put off counting its rows after the first page counts them when the list is read.
 class DeferredList : public QAbstractListModel {
 public:
-    DeferredList(int count, std::function<QStringList()> read, QObject* parent)
+    DeferredList(BoundView* view, const QString& column, QObject* parent)
         : QAbstractListModel(parent)
-        , m_count(count)
-        , m_read(std::move(read))
+        , m_view(view)
+        , m_count(view->rowCount())
+        , m_read(
+              [view = QPointer<BoundView>(view), column] { return view ? view->columnTexts(column) : QStringList(); })
     {
+        connect(
+            view, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex&, int first, int last) {
+                if (!m_view->countPutOff())
+                    return;
+                m_counting = true;
+                beginInsertRows({}, first, last);
+            });
+        connect(view, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+            if (!m_counting)
+                return;
+            m_counting = false;
+            m_count += last - first + 1;
+            endInsertRows();
+        });
     }
     void open() { m_open = true; }
     bool isRead() const { return m_texts.has_value(); }
     void read() const { texts(); }
+    // Texts may have been read before (a question about one), the rows still uncounted; whether
+    // counting added items.
+    bool countRows()
+    {
+        const int before = m_count;
+        if (m_view)
+            m_view->countRows();
+        return m_count != before;
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_count; }
     QVariant data(const QModelIndex& index, int role) const override
@@ -50,7 +76,9 @@ private:
         return *m_texts;
     }
 
+    QPointer<BoundView> m_view;
     int m_count;
+    bool m_counting = false;
     bool m_open = false;
     std::function<QStringList()> m_read;
     mutable std::optional<QStringList> m_texts;
@@ -168,7 +196,9 @@ void ComboBox::setLocked(bool locked)
 // would have been had the list been read at once.
 void ComboBox::readList()
 {
-    if (!m_list || m_list->isRead())
+    if (!m_list)
+        return;
+    if (!m_list->countRows() && m_list->isRead())
         return;
     m_list->read();
     const QSignalBlocker quiet(this);
@@ -235,9 +265,7 @@ void ComboBox::setListSource(BoundView* list, const QString& column)
         = m_binding && m_binding->isBound() ? m_binding->view()->currentText(m_binding->column()) : currentText();
     // A list model rather than item by item: a lookup over every employee stays quick.
     // (QComboBox deletes the model it owned before.)
-    auto* items = new DeferredList(
-        list->rows(),
-        [view = QPointer<BoundView>(list), column] { return view ? view->columnTexts(column) : QStringList(); }, this);
+    auto* items = new DeferredList(list, column, this);
     m_list = items;
     setModel(items);
     setCurrentIndex(-1);

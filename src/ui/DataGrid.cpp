@@ -158,8 +158,18 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         focusNextPrevChild(!back);
         return;
     }
+    if (m_view) // the end of the rows, a page down or the next row may lie past the first page
+        m_view->countRows();
     QTableView::keyPressEvent(event);
     putBackIfRefused();
+}
+
+// The rows after the first page are counted once it is on the screen.
+void DataGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (m_view && m_view->countPutOff())
+        QMetaObject::invokeMethod(m_view, &BoundView::countRows, Qt::QueuedConnection);
 }
 
 // Qt makes the first cell current when the focus arrives at a grid without one; here no row is

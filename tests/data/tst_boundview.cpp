@@ -26,6 +26,8 @@ private Q_SLOTS:
     void updateBatchIsAllOrNothing();
     void updateBatchReadsNoKeysOfRowsItDoesNotStore();
     void parametersAreNeverSqlText();
+    void rowsAfterTheFirstPageAreCountedWhenAsked_data();
+    void rowsAfterTheFirstPageAreCountedWhenAsked();
     void rowsAreASnapshotAndWritersAreNotBlocked();
     void insertThroughStoredQueryShowsEmployee();
     void insertsThroughStoredQueryGetTheirOwnKeys();
@@ -240,6 +242,56 @@ void TestBoundView::updateBatchReadsNoKeysOfRowsItDoesNotStore()
     QCOMPARE(view.text(9999, base), QString("10001"));
     QCOMPARE(view.text(199999, base), QString("200000"));
     QCOMPARE(view.rows(), 200000);
+}
+
+void TestBoundView::rowsAfterTheFirstPageAreCountedWhenAsked_data()
+{
+    QTest::addColumn<QString>("ask");
+    for (const char* ask : { "rows", "moveLast", "addNew", "moveTo", "text", "countRows" })
+        QTest::newRow(ask) << QString(ask);
+}
+
+// A large source shows its first page before its count; whatever reaches past it counts the rest
+// first, and the model tells of the rows it adds.
+void TestBoundView::rowsAfterTheFirstPageAreCountedWhenAsked()
+{
+    QFETCH(QString, ask);
+    m_db->exec("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+               "INSERT INTO mang (员工编号, 姓名) SELECT 'E' || i, '员工' || i FROM n");
+    BoundView view;
+    QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    view.setRecordSource("mang");
+    QVERIFY(view.refresh().ok());
+    QSignalSpy inserted(&view, &QAbstractItemModel::rowsInserted);
+    QCOMPARE(view.rowCount(), 256);
+    QVERIFY(view.hasCurrentRow() && !view.bof() && !view.eof());
+    QCOMPARE(view.absolutePosition(), 1);
+    QVERIFY(view.moveTo(255).ok() && view.movePrevious().ok());
+    QVERIFY(view.countPutOff());
+    m_db->addEmployee("Z1", "新来的");
+
+    if (ask == "rows")
+        QCOMPARE(view.rows(), 1001);
+    else if (ask == "moveLast")
+        QVERIFY(view.moveLast().ok());
+    else if (ask == "addNew")
+        QVERIFY(view.addNew().ok());
+    else if (ask == "moveTo")
+        QVERIFY(view.moveTo(600).ok());
+    else if (ask == "text")
+        QCOMPARE(view.text(1000, view.columnIndex("姓名")), QString("新来的"));
+    else
+        view.countRows();
+    QVERIFY(!view.countPutOff());
+    QCOMPARE(inserted.size(), ask == "addNew" ? 2 : 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 256);
+    QCOMPARE(inserted.first().at(2).toInt(), 1000);
+    QCOMPARE(view.rowCount(), ask == "addNew" ? 1002 : 1001);
+    const int current = ask == "moveLast" ? 1000 : ask == "addNew" ? 1001 : ask == "moveTo" ? 600 : 254;
+    QCOMPARE(view.currentRow(), current);
+    QCOMPARE(view.isNewRow(1001), ask == "addNew");
+    QCOMPARE(view.text(600, view.columnIndex("员工编号")), QString("E601"));
+    QCOMPARE(view.text(1000, view.columnIndex("员工编号")), QString("Z1"));
 }
 
 void TestBoundView::parametersAreNeverSqlText()

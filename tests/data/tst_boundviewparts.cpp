@@ -29,6 +29,8 @@ private Q_SLOTS:
     void cacheReadsPagesOnDemand();
     void cacheReadsKeysInPagesAsASnapshot();
     void cacheReadsTheLastRowsFromTheEnd();
+    void cacheCountsTheRestWhenAsked_data();
+    void cacheCountsTheRestWhenAsked();
     void cacheFailureIsToldOnceAndNothingHeld();
     void cacheKeepsWhatItWasToldWasStored();
     void cacheReadsManyRecordsOfEmployeesInKeyOrder_data();
@@ -258,6 +260,63 @@ void TestBoundViewParts::cacheReadsTheLastRowsFromTheEnd()
     cache.removeAt(9999);
     QCOMPARE(cache.size(), 9999);
     QCOMPARE(cache.row(9998)->at(0).toString(), QString("E09999"));
+}
+
+void TestBoundViewParts::cacheCountsTheRestWhenAsked_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QVariantList>("parameters");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("putOff");
+    QTest::newRow("a table of 1000 rows") << "mang" << QVariantList() << 1000 << true;
+    QTest::newRow("a stored query of 1000 rows") << "select * from gztj" << QVariantList() << 1000 << true;
+    QTest::newRow("a page's worth") << "mang" << QVariantList() << 256 << true;
+    QTest::newRow("short of a page") << "mang" << QVariantList() << 255 << false;
+    QTest::newRow("a condition") << "select * from mang where 姓名 <> ?" << QVariantList { "无" } << 1000 << false;
+    QTest::newRow("rows keyed by number") << "select distinct 员工编号 from mang" << QVariantList() << 1000 << false;
+}
+
+// The rows after the first page are counted later; what came and went meanwhile is counted as it
+// is then, and every row read keeps its place.
+void TestBoundViewParts::cacheCountsTheRestWhenAsked()
+{
+    QFETCH(QString, source);
+    QFETCH(QVariantList, parameters);
+    QFETCH(int, rows);
+    QFETCH(bool, putOff);
+    m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO mang (员工编号, 姓名) SELECT %2, '员工' || i FROM n")
+                   .arg(rows)
+                   .arg(numbered(4)));
+    m_db->exec("INSERT INTO gz (员工编号) SELECT 员工编号 FROM mang ORDER BY rowid");
+    PageCache cache;
+    QVERIFY(cache
+                .read(m_connection.get(), RecordSource::keyed(source, parameters, m_db->engine()),
+                    PageCache::Counting::WhenAsked)
+                .ok());
+    QCOMPARE(cache.countPutOff(), putOff);
+    QCOMPARE(cache.size(), putOff ? 256 : rows);
+    if (!putOff)
+        return;
+    m_db->exec("DELETE FROM gz WHERE 员工编号 IN ('E0005', 'E0700')");
+    m_db->exec("DELETE FROM mang WHERE 员工编号 IN ('E0005', 'E0700')");
+    m_db->addEmployee("Z1", "新来的");
+    m_db->exec("INSERT INTO gz (员工编号) VALUES ('Z1')");
+    const std::optional<PageCache::Rest> rest = cache.countRest();
+    QVERIFY(rest);
+    QCOMPARE(rest->rows, rows - 256 - (rows > 700 ? 1 : 0) + 1);
+    cache.takeRest(*rest);
+    QVERIFY(!cache.countPutOff());
+    QCOMPARE(cache.size(), 256 + rest->rows);
+    const int numberColumn = int(cache.columns().indexOf("员工编号"));
+    QCOMPARE(cache.row(4)->at(numberColumn).toString(), QString("E0005")); // read before it was deleted
+    QCOMPARE(cache.row(255)->at(numberColumn).toString(), QString("E0256"));
+    QCOMPARE(cache.row(256)->at(numberColumn).toString(), QString(rows > 256 ? "E0257" : "Z1"));
+    QCOMPARE(cache.row(cache.size() - 1)->at(numberColumn).toString(), QString("Z1"));
+    if (rows > 700)
+        QCOMPARE(cache.row(699)->at(numberColumn).toString(), QString("E0701"));
+    const PageCache::Key fresh = cache.appendNew();
+    QCOMPARE(cache.indexOf(fresh), 256 + rest->rows);
 }
 
 void TestBoundViewParts::cacheFailureIsToldOnceAndNothingHeld()

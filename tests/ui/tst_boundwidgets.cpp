@@ -40,6 +40,8 @@ private Q_SLOTS:
     void comboListRowsFitTheFont();
     void comboIsAnnouncedByItsLabel();
     void lookupListIsReadWhenFirstNeeded();
+    void rowsAfterTheFirstPageReachTheWidgets_data();
+    void rowsAfterTheFirstPageReachTheWidgets();
     void newListLeavesBoundRowAlone_data();
     void newListLeavesBoundRowAlone();
     void gridSurvivesRowsComingAndGoing_data();
@@ -358,6 +360,64 @@ void TestBoundWidgets::lookupListIsReadWhenFirstNeeded()
     QTest::keyClick(fresh, Qt::Key_Down);
     QCOMPARE(fresh->currentText(), QString("A3"));
     QCOMPARE(wages.currentText("员工编号"), QString("A3"));
+}
+
+void TestBoundWidgets::rowsAfterTheFirstPageReachTheWidgets_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const char* way : { "grid painted", "Ctrl+End before the count", "lookup list dropped down" })
+        QTest::newRow(way) << QString(way);
+}
+
+// A large table's grid and lookup box show its first page at once; every row comes once the grid
+// has painted, or as soon as a key or the list reaches past it.
+void TestBoundWidgets::rowsAfterTheFirstPageReachTheWidgets()
+{
+    QFETCH(QString, way);
+    TestDatabase db;
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+            "INSERT INTO mang (员工编号, 姓名) SELECT 'E' || i, '员工' || i FROM n");
+    db.exec("INSERT INTO gz (员工编号) SELECT 员工编号 FROM mang WHERE rowid >= 700 ORDER BY rowid");
+    BoundView employees, wages;
+    employees.setRecordSource("mang");
+    wages.setRecordSource("gz");
+    QVERIFY(employees.refresh().ok() && wages.refresh().ok());
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new DataGrid("DataGrid1");
+    grid->bind(&wages, { "编号", "员工编号" });
+    auto* box = new ComboBox("DataCombo1");
+    box->setListSource(&employees, "员工编号");
+    box->bind(&wages, "员工编号");
+    layout->addWidget(grid);
+    layout->addWidget(box);
+    QCOMPARE(grid->model()->rowCount(), 256);
+    QCOMPARE(box->count(), 256);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    if (way == "grid painted") {
+        QTRY_COMPARE(grid->model()->rowCount(), 301);
+    } else if (way == "Ctrl+End before the count") {
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex().row(), 300);
+        QCOMPARE(wages.currentText("员工编号"), QString("E1000"));
+    } else {
+        box->showPopup();
+        QCOMPARE(box->itemText(999), QString("E1000"));
+        QCOMPARE(box->currentIndex(), 699); // the row's own item, past the first page
+        QCOMPARE(box->view()->currentIndex().row(), 699);
+        QVERIFY(
+            box->view()->viewport()->rect().contains(box->view()->visualRect(box->view()->currentIndex()).center()));
+        box->hidePopup();
+        QCOMPARE(box->text(), QString("E700"));
+        QVERIFY(!employees.countPutOff());
+        QCOMPARE(box->count(), 1000);
+    }
+    QTRY_VERIFY(!wages.countPutOff());
+    QCOMPARE(grid->model()->rowCount(), 301);
+    QCOMPARE(grid->model()->index(300, 1).data().toString(), QString("E1000"));
+    QVERIFY(!wages.isCurrentDirty());
 }
 
 void TestBoundWidgets::newListLeavesBoundRowAlone_data()
