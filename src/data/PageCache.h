@@ -1,11 +1,11 @@
 #pragma once
 // The rows a bound view or a listing holds: their keys in the source's order, and their stored
 // values, read a page at a time by key when first asked for and dropped again when too many are
-// held. A source
-// in key order is counted when read and its keys are read in pages as they are reached (keyset:
-// the keys after the last one read, up to the largest key counted), so that the first rows cost
-// the same in a table of any size; the last rows' keys are read from the end, so that they do
-// too; no statement stays open between calls, so writers are never kept waiting.
+// held. A source in key order is counted when read (or, asked to, after its first page) and its
+// keys are read in pages as they are reached (keyset: the keys after the last one read, up to the
+// largest key counted), so that the first rows cost the same in a table of any size; the last
+// rows' keys are read from the end, so that they do too; no statement stays open between calls,
+// so writers are never kept waiting.
 #include "RecordSource.h"
 #include "Status.h"
 
