@@ -59,7 +59,10 @@ Status BoundView::refresh()
         QMetaObject::invokeMethod(
             this, [this, description] { announceError(description); }, Qt::QueuedConnection);
     });
-    if (Status status = rows->read(m_connection.get(), active, PageCache::Counting::WhenAsked); !status)
+    // A view being opened shows its first page before the rest is counted; an open one read again
+    // counts at once, as Qt takes in a reset of many rows sooner than as many rows added after it.
+    const auto counting = m_open ? PageCache::Counting::AtOnce : PageCache::Counting::WhenAsked;
+    if (Status status = rows->read(m_connection.get(), active, counting); !status)
         return status;
 
     beginResetModel();

@@ -17,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <utility>
 
 // The items of a lookup box: as many as the list's view holds rows, their texts read at the first
 // question about one. Counting costs nothing (the box counts its items to size itself), and the
@@ -42,6 +43,7 @@ public:
             if (!m_counting)
                 return;
             m_counting = false;
+            m_added = true;
             m_count += last - first + 1;
             endInsertRows();
         });
@@ -50,13 +52,12 @@ public:
     bool isRead() const { return m_texts.has_value(); }
     void read() const { texts(); }
     // Texts may have been read before (a question about one), the rows still uncounted; whether
-    // counting added items.
+    // counting, here or by another widget on the same view, added items since last asked.
     bool countRows()
     {
-        const int before = m_count;
         if (m_view)
             m_view->countRows();
-        return m_count != before;
+        return std::exchange(m_added, false);
     }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_count; }
@@ -79,6 +80,7 @@ private:
     QPointer<BoundView> m_view;
     int m_count;
     bool m_counting = false;
+    bool m_added = false;
     bool m_open = false;
     std::function<QStringList()> m_read;
     mutable std::optional<QStringList> m_texts;

@@ -292,6 +292,10 @@ void TestBoundView::rowsAfterTheFirstPageAreCountedWhenAsked()
     QCOMPARE(view.isNewRow(1001), ask == "addNew");
     QCOMPARE(view.text(600, view.columnIndex("员工编号")), QString("E601"));
     QCOMPARE(view.text(1000, view.columnIndex("员工编号")), QString("Z1"));
+    // Read again once open, it counts at once.
+    QVERIFY(view.refresh().ok());
+    QVERIFY(!view.countPutOff());
+    QCOMPARE(view.rowCount(), 1001);
 }
 
 void TestBoundView::parametersAreNeverSqlText()

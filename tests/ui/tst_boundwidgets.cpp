@@ -365,7 +365,8 @@ void TestBoundWidgets::lookupListIsReadWhenFirstNeeded()
 void TestBoundWidgets::rowsAfterTheFirstPageReachTheWidgets_data()
 {
     QTest::addColumn<QString>("way");
-    for (const char* way : { "grid painted", "Ctrl+End before the count", "lookup list dropped down" })
+    for (const char* way : { "grid painted", "Ctrl+End before the count", "lookup list dropped down",
+             "lookup list on the painted grid's view" })
         QTest::newRow(way) << QString(way);
 }
 
@@ -385,7 +386,11 @@ void TestBoundWidgets::rowsAfterTheFirstPageReachTheWidgets()
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* grid = new DataGrid("DataGrid1");
-    grid->bind(&wages, { "编号", "员工编号" });
+    const bool shared = way.endsWith("view");
+    if (shared)
+        grid->bind(&employees, { "员工编号" });
+    else
+        grid->bind(&wages, { "编号", "员工编号" });
     auto* box = new ComboBox("DataCombo1");
     box->setListSource(&employees, "员工编号");
     box->bind(&wages, "员工编号");
@@ -403,6 +408,8 @@ void TestBoundWidgets::rowsAfterTheFirstPageReachTheWidgets()
         QCOMPARE(grid->currentIndex().row(), 300);
         QCOMPARE(wages.currentText("员工编号"), QString("E1000"));
     } else {
+        if (shared)
+            QTRY_VERIFY(!employees.countPutOff());
         box->showPopup();
         QCOMPARE(box->itemText(999), QString("E1000"));
         QCOMPARE(box->currentIndex(), 699); // the row's own item, past the first page
@@ -413,6 +420,8 @@ void TestBoundWidgets::rowsAfterTheFirstPageReachTheWidgets()
         QCOMPARE(box->text(), QString("E700"));
         QVERIFY(!employees.countPutOff());
         QCOMPARE(box->count(), 1000);
+        if (shared)
+            return;
     }
     QTRY_VERIFY(!wages.countPutOff());
     QCOMPARE(grid->model()->rowCount(), 301);
