@@ -66,6 +66,8 @@ void DataGrid::bind(BoundView* view, const QStringList& columns)
     connect(model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::onViewRowsChanged);
     connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::onViewRowsChanged);
     connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::onViewRowsChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { m_countAsked = false; });
+    m_countAsked = false;
     connect(view, &BoundView::currentChanged, this, &DataGrid::onViewCurrentChanged);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::onGridCurrentChanged);
     onViewCurrentChanged();
@@ -158,18 +160,39 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         focusNextPrevChild(!back);
         return;
     }
-    if (m_view) // the end of the rows, a page down or the next row may lie past the first page
+    if (m_view && mayReachPastKnownRows(event))
         m_view->countRows();
     QTableView::keyPressEvent(event);
     putBackIfRefused();
 }
 
-// The rows after the first page are counted once it is on the screen.
+// Only a key that may go past the rows the grid knows asks for the rest to be counted, so that
+// a database held locked elsewhere keeps no other key waiting.
+bool DataGrid::mayReachPastKnownRows(const QKeyEvent* event) const
+{
+    if (!m_view->countPutOff())
+        return false;
+    switch (event->key()) {
+    case Qt::Key_End:
+    case Qt::Key_PageDown:
+        return true;
+    case Qt::Key_Down:
+        return currentIndex().row() >= model()->rowCount() - 1;
+    default:
+        return false;
+    }
+}
+
+// The rows after the first page are counted once it is on the screen, once for each reading: a
+// count that failed (told) is tried again when something reaches past the first page, not at
+// every paint.
 void DataGrid::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
-    if (m_view && m_view->countPutOff())
+    if (m_view && !m_countAsked && m_view->countPutOff()) {
+        m_countAsked = true;
         QMetaObject::invokeMethod(m_view, &BoundView::countRows, Qt::QueuedConnection);
+    }
 }
 
 // Qt makes the first cell current when the focus arrives at a grid without one; here no row is

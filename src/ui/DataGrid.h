@@ -35,6 +35,7 @@ protected:
 
 private:
     void putBackIfRefused();
+    bool mayReachPastKnownRows(const QKeyEvent* event) const;
     void onViewRowsChanging();
     void onViewRowsChanged();
     void onViewCurrentChanged();
@@ -46,4 +47,5 @@ private:
     bool m_rowsChanging = false; // the view is adding, removing or rereading rows
     bool m_moveRefused = false; // the grid's choice must go back to the view's row
     bool m_focusArriving = false; // a row chosen now is Qt's default, not the user's
+    bool m_countAsked = false; // the view's rows after the first page, since it was last read
 };

@@ -3,6 +3,7 @@
 #include "ComboBox.h"
 #include "DataGrid.h"
 #include "Frames.h"
+#include "LockWait.h"
 #include "MessageRecorder.h"
 #include "NavigationBar.h"
 #include "TestDatabase.h"
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void lookupListIsReadWhenFirstNeeded();
     void rowsAfterTheFirstPageReachTheWidgets_data();
     void rowsAfterTheFirstPageReachTheWidgets();
+    void countKeptFromTheDatabaseIsTriedWhenNeeded();
     void newListLeavesBoundRowAlone_data();
     void newListLeavesBoundRowAlone();
     void gridSurvivesRowsComingAndGoing_data();
@@ -427,6 +430,38 @@ void TestBoundWidgets::rowsAfterTheFirstPageReachTheWidgets()
     QCOMPARE(grid->model()->rowCount(), 301);
     QCOMPARE(grid->model()->index(300, 1).data().toString(), QString("E1000"));
     QVERIFY(!wages.isCurrentDirty());
+}
+
+// Held locked between the first page and the count: the failure is told once, painting does not
+// try again (each try waits for the lock), a key that goes past the first page does.
+void TestBoundWidgets::countKeptFromTheDatabaseIsTriedWhenNeeded()
+{
+    const std::chrono::milliseconds usual = LockWait::limit();
+    LockWait::setLimit(std::chrono::milliseconds(150));
+    TestDatabase db;
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+            "INSERT INTO mang (员工编号, 姓名) SELECT 'E' || i, '员工' || i FROM n");
+    BoundView employees;
+    employees.setRecordSource("mang");
+    QVERIFY(employees.refresh().ok());
+    QSignalSpy told(&employees, &BoundView::errorOccurred);
+    DataGrid grid("DataGrid1");
+    grid.bind(&employees, { "员工编号", "姓名" });
+    QVERIFY(db.holdEveryoneOff());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTRY_COMPARE(told.size(), 1);
+    QVERIFY(told.first().first().toString().startsWith("无法读取数据："));
+    QVERIFY(db.exec("ROLLBACK"));
+    grid.viewport()->repaint();
+    QApplication::processEvents();
+    QVERIFY(employees.countPutOff());
+    QCOMPARE(grid.model()->rowCount(), 256);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid.currentIndex().row(), 999);
+    QCOMPARE(told.size(), 1);
+    LockWait::setLimit(usual);
 }
 
 void TestBoundWidgets::newListLeavesBoundRowAlone_data()
