@@ -75,23 +75,25 @@ int main(int argc, char** argv)
     if (!setup)
         return 1;
     bool ok = false;
+    // The windows stay until the end, as the screens' do: the time is taken once they have been
+    // painted, and closing one (on X11 about 1.7 ms for the bare window) is no part of it.
     if (screen == QLatin1String("bare")) {
-        QWidget window;
-        window.resize(640, 480);
-        window.show();
+        auto* window = new QWidget;
+        window->resize(640, 480);
+        window->show();
         QApplication::processEvents();
-        window.grab();
+        window->grab();
         ok = true;
     } else if (screen == QLatin1String("caption")) { // a bare window with the login window's caption
         SongFamily::install();
-        QWidget window;
-        window.resize(640, 480);
-        auto* caption = new QLabel(QStringLiteral("事业单位人事管理系统"), &window);
+        auto* window = new QWidget;
+        window->resize(640, 480);
+        auto* caption = new QLabel(QStringLiteral("事业单位人事管理系统"), window);
         caption->setFont(songFont(18, true));
         caption->move(20, 20);
-        window.show();
+        window->show();
         QApplication::processEvents();
-        window.grab();
+        window->grab();
         ok = true;
     } else if (screen == QLatin1String("form1")) {
         Form1::showForModify();
@@ -111,11 +113,11 @@ int main(int argc, char** argv)
         installQtTranslation();
         ok = Settings::chooseDatabase().isEmpty();
         fontConfig->wait();
-        Form12 login;
-        identity.setFor(&login);
-        login.show();
+        auto* login = new Form12;
+        identity.setFor(login);
+        login->show();
         QApplication::processEvents();
-        login.grab();
+        login->grab();
     }
     std::printf("%.1f\n", sinceStart(argv[1]));
     std::fflush(stdout);
