@@ -65,9 +65,12 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed,
         maxKey = query.value(1).toLongLong();
         query.finish();
     }
-    // Counted apart, the page keeps to the rows counted: none added since.
-    const QString firstPage
-        = QStringLiteral("SELECT * FROM (%1) AS src%2 LIMIT ?")
+    // Counted apart, the page keeps to the rows counted: none added since. A condition on a table
+    // finds its first keys through the index alone (a year of births: 1 ms instead of 10).
+    const bool keysFirst = !countedFirst && !keyed.firstPageByKeys.isEmpty();
+    const QString firstPage = keysFirst
+        ? keyed.firstPageByKeys
+        : QStringLiteral("SELECT * FROM (%1) AS src%2 LIMIT ?")
               .arg(textFor(keyed, m_pageSize, count, maxKey),
                   countedFirst ? QStringLiteral(" WHERE %1 <= ?").arg(RecordSource::kKeyAlias) : QString());
     // Put off only for every row of a table or stored query: rows keyed by row number, or chosen
@@ -89,6 +92,9 @@ Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed,
     if (countedFirst)
         query.addBindValue(maxKey);
     query.addBindValue(keyed.ownOrder ? 0 : m_pageSize); // in an order of its own, rows are read by key
+    if (keysFirst)
+        for (const QVariant& p : keyed.parameters)
+            query.addBindValue(p);
     if (!query.exec())
         return readFailure(db, query);
     const QSqlRecord record = query.record();

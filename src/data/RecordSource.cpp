@@ -116,6 +116,10 @@ Keyed keyed(const QString& source, const QVariantList& parameters, const Engine&
     if (!query.ownOrder)
         text += QStringLiteral(" ORDER BY %1").arg(kKeyAlias);
     query.text = text;
+    if (!query.ownOrder && !parameters.isEmpty() && !query.target->storedQuery)
+        query.firstPageByKeys = QStringLiteral("SELECT src.* FROM (SELECT %1 FROM (%2) AS keys ORDER BY %1 LIMIT ?) AS "
+                                               "first JOIN (%3) AS src ON src.%1 = first.%1")
+                                    .arg(kKeyAlias, query.unordered, text);
     return query;
 }
 

@@ -27,6 +27,10 @@ struct Keyed {
     // condition kept from the indexes, read in key order so that a page ends at its last row
     // (sooner than sorting every row an index finds when the rows are many); empty: none.
     QString inKeyOrder;
+    // A condition on a table: its first page as the first keys the index alone gives, in key
+    // order, joined to their rows (sooner than every matching row sorted); its values are the
+    // parameters, the page's size, the parameters again. Empty: none.
+    QString firstPageByKeys;
     const SourceDef* target = nullptr; // the table or stored query read, when ours
     bool writable = false; // its rows are the target's own, one each, and can be written back
     bool ownOrder = false; // the source has an ORDER BY of its own

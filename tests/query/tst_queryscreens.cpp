@@ -673,16 +673,22 @@ void TestQueryScreens::equalitiesNeedNoSorting()
     const Engine& engine = m_fixture.db().engine();
     const RecordSource::Keyed keyed = RecordSource::keyed(s->Adodc1->recordSource(), s->Adodc1->parameters(), engine);
     const QString alias = server ? QStringLiteral(" AS page") : QString();
-    const QStringList statements = { QStringLiteral("SELECT * FROM (%1)%2 LIMIT 256").arg(keyed.text, alias),
+    QStringList statements = { QStringLiteral("SELECT * FROM (%1)%2 LIMIT 256").arg(keyed.text, alias),
         viewStatements(s->Adodc1->recordSource(), s->Adodc1->parameters(), engine, server).at(2) };
     // The server sorts a few rows rather than read them through an index unless told not to.
     if (server)
         QVERIFY(m_fixture.db().exec("SET enable_sort = off"));
-    for (const QString& statement : statements) {
-        const QString plan = m_fixture.db().plan(statement, s->Adodc1->parameters()).join('\n');
-        QVERIFY2(!plan.isEmpty(), qPrintable(statement));
-        QVERIFY2(!plan.contains(server ? "Sort" : "TEMP B-TREE"), qPrintable(statement + "\n" + plan));
+    QList<QVariantList> values(statements.size(), s->Adodc1->parameters());
+    if (!keyed.firstPageByKeys.isEmpty()) { // what a table's first page is read by
+        statements << keyed.firstPageByKeys;
+        values << s->Adodc1->parameters() + QVariantList { 256 } + s->Adodc1->parameters();
     }
+    for (int i = 0; i < statements.size(); ++i) {
+        const QString plan = m_fixture.db().plan(statements.at(i), values.at(i)).join('\n');
+        QVERIFY2(!plan.isEmpty(), qPrintable(statements.at(i)));
+        QVERIFY2(!plan.contains(server ? "Sort" : "TEMP B-TREE"), qPrintable(statements.at(i) + "\n" + plan));
+    }
+    QCOMPARE(keyed.firstPageByKeys.isEmpty(), screen != Screen::Form4);
 }
 
 QTEST_MAIN(TestQueryScreens)
