@@ -43,8 +43,9 @@ PageCache::PageCache(int pageSize, int heldRows)
 
 // One statement for a source in key order: its size, its largest key and its first page of rows
 // with their keys, all as of one moment, so that a view on one employee costs one round trip to a
-// server. A source with an order of its own reads its column names, then every key in that order,
-// then the first page by key, as sorting it twice would cost a large table more.
+// server (its first page alone while the count is put off). A source with an order of its own
+// reads its column names, then every key in that order, then the first page by key, as sorting it
+// twice would cost a large table more.
 Status PageCache::read(Connection* connection, const RecordSource::Keyed& keyed, Counting counting)
 {
     QSqlDatabase& db = connection->database();
